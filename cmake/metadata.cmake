@@ -1,0 +1,10 @@
+# The executable's version metadata, kept in one place and compiled in through toolkit/metadata.h.
+set(ORVINDEL_TITLE "Orvindel")
+set(ORVINDEL_COMMENTS "https://orvindel.invalid/")
+set(ORVINDEL_LEGAL_COPYRIGHT "Copyright (C) 2026 the Orvindel developers")
+set(ORVINDEL_COMPANY_NAME "the Orvindel developers")
+set(ORVINDEL_PRODUCT_NAME "Orvindel")
+set(ORVINDEL_FILE_VERSION "1.07")
+set(ORVINDEL_PRODUCT_VERSION "1.07")
+set(ORVINDEL_INTERNAL_NAME "orvindel")
+set(ORVINDEL_ORIGINAL_FILENAME "orvindel")

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/form.h"
+#include "toolkit/geometry.h"
+
+class QWidget;
+
+namespace toolkit {
+
+// A child control: owns its platform widget, placed in twips in its container.
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    void SetVisible(bool visible);
+    bool Visible() const;  // as set, whether or not the form is shown
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    void SetToolTip(const std::string& text);
+    void SetFocus();
+    bool HasFocus() const;
+    void Refresh();
+
+    // Position and size in the container, in pixels.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    Control(Container& parent, QWidget* widget, const Twips& place);
+
+private:
+    QWidget* widget_;  // owned by the container's widget tree
+    bool visible_ = true;
+};
+
+}  // namespace toolkit

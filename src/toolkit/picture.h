@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QImage;
+
+namespace toolkit {
+
+// A decoded image, or the empty picture. Copies share the pixels; nothing alters them after
+// decoding. A picture decoded at reduced size still reports its natural size, and drawing
+// maps the natural rectangle onto the pixels it holds.
+class Picture {
+public:
+    Picture();  // the empty picture
+    explicit Picture(const QImage& pixels);
+    Picture(const QImage& pixels, int naturalWidth, int naturalHeight);
+
+    bool IsEmpty() const;
+    int Width() const;   // natural width in pixels, 0 when empty
+    int Height() const;  // natural height in pixels, 0 when empty
+    const QImage& Pixels() const;
+
+    // Two pictures are the same when they share one decoded image.
+    bool SameAs(const Picture& other) const { return data_ == other.data_; }
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> data_;
+};
+
+// Loads a BMP, GIF, JPEG, icon or cursor file; the format is read from the content. A path in
+// the program's own form (drive letter, colon, "\"). Throws Error when the file cannot be read.
+Picture LoadPicture(const std::string& path);
+
+// As LoadPicture, but for a picture that will be shrunk to fit a square of `side` pixels:
+// formats that can decode at reduced size do so, never below what covers `side`.
+Picture LoadPictureForSide(const std::string& path, int side);
+
+// A small picture that says in words why nothing else could be shown.
+Picture TextPicture(const std::string& text);
+
+}  // namespace toolkit

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace toolkit {
+
+// Text is UTF-8 throughout; lengths count UTF-16 code units, as the platform's text does.
+int TextLength(const std::string& text);
+// The first `count` UTF-16 units; a surrogate pair that would be cut in two is left out whole.
+std::string TextLeft(const std::string& text, int count);
+
+}  // namespace toolkit

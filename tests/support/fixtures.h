@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace testsupport {
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Installs a drive table of temporary folders: C: and D: exist, E: is a drive without a medium
+// (its root is missing). The folder list starts at C:\. The host's table comes back afterwards.
+class TestDrives {
+public:
+    TestDrives();
+    ~TestDrives();
+    const std::filesystem::path& C() const { return c_.Path(); }
+    const std::filesystem::path& D() const { return d_.Path(); }
+
+private:
+    TempFolder c_;
+    TempFolder d_;
+    TempFolder e_parent_;
+};
+
+// Writes a picture of the given size: "bmp", "gif", "jpeg", "ico", "png". Each pixel's colour
+// follows its place, so a test can tell which part of the picture landed where.
+void WritePicture(const std::filesystem::path& path, int width, int height,
+                  const char* format = "bmp");
+void WriteSolidPicture(const std::filesystem::path& path, int width, int height,
+                       unsigned int rgb, const char* format = "bmp");
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Runs the event loop until the condition holds or the deadline passes; returns the condition.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+// Answers the message boxes that appear while it lives: records each text and icon, presses OK.
+class MessageBoxes {
+public:
+    MessageBoxes();
+    ~MessageBoxes();
+    struct Shown {
+        std::string text;
+        std::string title;
+        bool critical = false;
+        bool warning = false;
+    };
+    const std::vector<Shown>& All() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
