@@ -1,0 +1,7 @@
+#include "about/bind.h"
+
+namespace about {
+
+void Bind(app::Windows&) {}
+
+}  // namespace about

@@ -1,0 +1,7 @@
+#include "favorites/bind.h"
+
+namespace favorites {
+
+void Bind(app::Windows&) {}
+
+}  // namespace favorites

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/module.h"
+#include "toolkit/form.h"
+#include "toolkit/image_list.h"
+#include "toolkit/lists.h"
+#include "toolkit/menu.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/widgets.h"
+
+namespace main_window {
+
+// What the main window's start-up and shutdown reach beyond its own controls; the program fills
+// it in, and a step whose window or list does not exist yet does nothing.
+struct MainLinks {
+    toolkit::Form* about = nullptr;
+    toolkit::Form* fullScreen = nullptr;
+    toolkit::Form* addDelete = nullptr;
+    std::function<void()> LoadBookMarks;
+    std::function<void()> SaveBookMarks;
+};
+
+// The main window: the three lists on the left, the thumbnail grid on the right, the progress
+// box, Stop, Show and the count along the bottom.
+class frmMain : public toolkit::Form {
+public:
+    frmMain(app::Module& module, MainLinks links);
+    ~frmMain() override;
+
+    // The Show button's and the thumbnail buttons' handlers live with the thumbnails; the file
+    // list's Click with the viewer; the menus' with the favorites and the About box.
+    toolkit::Frame Frame1;
+    toolkit::DriveList Drive;
+    toolkit::FolderList Dir;
+    toolkit::FileList File;
+    toolkit::PictureBox Picture1;
+    toolkit::PictureBox Picture3;
+    toolkit::PictureBox Picture2;
+    toolkit::VScrollBar VScroll1;
+    toolkit::PictureBox Picture4;
+    toolkit::Label Label1;
+    toolkit::CommandButton cmdShow;
+    toolkit::CommandButton cmdCancel;
+    toolkit::ImageList ImageList1;
+
+    toolkit::Menu mnuBookMark;
+    toolkit::MenuItem mnuBookMark_Add;
+    toolkit::MenuItem mnuBookMark_Del;
+    toolkit::MenuItem mnuBookMark_1;
+    toolkit::MenuItemArray mnuBookMark_Fold;
+    toolkit::Menu mnuHelp;
+    toolkit::MenuItem mnuHelp_About;
+
+    // Command1(0) to Command1(5); a click passes the button's index.
+    toolkit::CommandButton& Command1(int index) { return *command1_.at(index); }
+    int Command1Count() const { return static_cast<int>(command1_.size()); }
+    std::function<void(int index)> OnCommand1Click;
+
+    MainLinks& Links() { return links_; }
+
+private:
+    void Form_Load();
+    void Form_Unload(bool& cancel);
+    void Drive_Change();
+    void Dir_Change();
+
+    app::Module& module_;
+    MainLinks links_;
+    std::vector<std::unique_ptr<toolkit::CommandButton>> command1_;
+};
+
+}  // namespace main_window

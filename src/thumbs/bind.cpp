@@ -1,0 +1,7 @@
+#include "thumbs/bind.h"
+
+namespace thumbs {
+
+void Bind(app::Windows&) {}
+
+}  // namespace thumbs

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/windows.h"
+
+namespace viewer {
+
+// Connects this folder's handlers to the windows' events.
+void Bind(app::Windows& windows);
+
+}  // namespace viewer
