@@ -10,17 +10,24 @@ namespace toolkit::detail {
 
 struct Decoded {
     QImage pixels;
-    int naturalWidth = 0;   // upright size, after the EXIF orientation
+    int naturalWidth = 0;  // upright size, after the EXIF orientation
     int naturalHeight = 0;
 };
 
+// The largest picture that opens, in pixels: a little more than the 100-megapixel photos of
+// today's cameras (11648 x 8736 and the like), 512 MiB at four bytes a pixel.
+inline constexpr long long kMaxPicturePixels = 1LL << 27;
+
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
-// orientation applied. coverSide > 0 lets a format that can decode at reduced size do so, as
-// long as the longer side of the result stays at least coverSide. Throws Error on failure.
+// orientation applied. coverSide > 0 lets a JPEG decode at the smallest reduced scale whose
+// longer side still covers coverSide; the natural size stays the one the header gives. Throws
+// Error on failure, and for a picture of more than kMaxPicturePixels.
 Decoded DecodeFile(const QString& hostPath, int coverSide = 0);
 
-// Resamples src's rectangle (in src pixels) into dst's rectangle: area average where it
-// shrinks, nearest pixel where it enlarges.
+// Resamples src's rectangle (in src pixels) into dst's rectangle: along an axis that shrinks,
+// each destination pixel is the area average of the source pixels it covers; along an axis
+// that enlarges (or keeps its size), the nearest source pixel. Transparent source pixels
+// let dst's own pixels show through. Parts of dstRect outside dst are left out.
 void StretchImage(QImage& dst, const QRect& dstRect, const QImage& src, const QRectF& srcRect);
 
 }  // namespace toolkit::detail
