@@ -1,0 +1,469 @@
+// Thumbnail benchmark: the program's own thumbnail path against a full-size decode followed by
+// a scale, and against djpeg's 1/8 decode, over the same files. bench/thumbnails drives it.
+//
+//   thumbnail_bench generate DIR [PHOTOS [SMALL]]   6000x4000 JPEGs and small BMP/GIF/ICO files
+//   thumbnail_bench link SRC DST COUNT              DST holds COUNT hard links cycling over SRC
+//   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg
+//   thumbnail_bench compare DIR [REPEAT]            the three modes, each in a process of its own
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/decode.h"
+#include "toolkit/drives.h"
+#include "toolkit/picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 70;  // the canvas's inner side
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+
+using Clock = std::chrono::steady_clock;
+
+double PeakMegabytes(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+bool IsJpeg(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+std::vector<fs::path> PictureFiles(const fs::path& dir) {
+    static const char* const kExtensions[] = {".bmp", ".gif", ".jpeg", ".jpg", ".ico", ".cur"};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (std::find(std::begin(kExtensions), std::end(kExtensions), ext) !=
+            std::end(kExtensions)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// --- generating -----------------------------------------------------------------------------
+
+// Smooth colour fields, hard-edged patches and sensor-like noise: about as costly to decode
+// as a camera's JPEG of the same size (7 MB at quality 90).
+QImage PhotoLike(int width, int height, unsigned seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::vector<int> colR(width), colG(width), rowR(height), rowB(height);
+    for (int x = 0; x < width; ++x) {
+        const double f = static_cast<double>(x) / width;
+        colR[x] = static_cast<int>(60 * std::sin(6 * f + seed));
+        colG[x] = static_cast<int>(80 * std::sin(9 * f * f + 1));
+    }
+    for (int y = 0; y < height; ++y) {
+        const double f = static_cast<double>(y) / height;
+        rowR[y] = static_cast<int>(50 * std::cos(4 * f + seed));
+        rowB[y] = static_cast<int>(90 * std::cos(5 * f + 2));
+    }
+    std::uint32_t state = 2463534242u ^ (seed * 7919u);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = static_cast<int>(state % 25) - 12;
+            int r = 128 + colR[x] + rowR[y] + noise;
+            const int g = 128 + colG[x] + rowB[y] / 3 + noise;
+            const int b = 100 + rowB[y] + colR[x] / 2 + noise;
+            if (((x / 240) + (y / 160) + static_cast<int>(seed)) % 7 == 0) r = 255 - r;
+            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+// Qt writes no GIF: an 8-bit GIF whose LZW stream holds only literal codes, with a clear code
+// before the table would widen them.
+QByteArray Gif(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QByteArray out("GIF89a");
+    auto word = [&out](int v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    };
+    word(image.width());
+    word(image.height());
+    out += QByteArray("\xF7\0\0", 3);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < image.colorCount() ? image.color(i) : 0;
+        out += static_cast<char>(qRed(c));
+        out += static_cast<char>(qGreen(c));
+        out += static_cast<char>(qBlue(c));
+    }
+    out += '\x2C';
+    word(0);
+    word(0);
+    word(image.width());
+    word(image.height());
+    out += '\0';
+    out += '\x08';
+    QByteArray data;
+    unsigned bits = 0;
+    int count = 0;
+    auto code = [&](unsigned c) {
+        bits |= c << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    };
+    int sinceClear = 0;
+    code(256);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (sinceClear++ == 250) {
+                code(256);
+                sinceClear = 1;
+            }
+            code(image.pixelIndex(x, y));
+        }
+    }
+    code(257);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (int i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        out += static_cast<char>(block.size());
+        out += block;
+    }
+    out += '\0';
+    out += '\x3B';
+    return out;
+}
+
+void WriteFile(const fs::path& path, const QByteArray& bytes) {
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+int Generate(const fs::path& dir, int photos, int small) {
+    fs::create_directories(dir);
+    std::vector<std::thread> workers;
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = static_cast<int>(t); i < photos; i += static_cast<int>(threads)) {
+                const bool portrait = i % 5 == 4;  // some stand upright
+                const QImage image = PhotoLike(portrait ? kPhotoHeight : kPhotoWidth,
+                                               portrait ? kPhotoWidth : kPhotoHeight, i + 1);
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "jpeg", 90);
+                char name[32];
+                std::snprintf(name, sizeof name, "photo%03d.jpg", i + 1);
+                WriteFile(dir / name, bytes);
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+
+    const QSize sizes[] = {{16, 16}, {32, 32}, {48, 48}, {96, 64}, {160, 120}, {320, 240}};
+    for (int i = 0; i < small; ++i) {
+        const QSize size = sizes[i % std::size(sizes)];
+        const QImage image = PhotoLike(size.width(), size.height(), 100 + i);
+        char name[32];
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        switch (i % 3) {
+            case 0:
+                image.save(&buffer, "bmp");
+                std::snprintf(name, sizeof name, "small%03d.bmp", i + 1);
+                break;
+            case 1:
+                bytes = Gif(image);
+                std::snprintf(name, sizeof name, "small%03d.gif", i + 1);
+                break;
+            default:
+                image.scaled(std::min(size.width(), 64), std::min(size.height(), 64))
+                    .convertToFormat(QImage::Format_ARGB32)
+                    .save(&buffer, "ico");
+                std::snprintf(name, sizeof name, "small%03d.ico", i + 1);
+                break;
+        }
+        WriteFile(dir / name, bytes);
+    }
+    std::printf("generated %d photos (%dx%d) and %d small files in %s\n", photos, kPhotoWidth,
+                kPhotoHeight, small, dir.c_str());
+    return 0;
+}
+
+int Link(const fs::path& src, const fs::path& dst, int count) {
+    const auto files = PictureFiles(src);
+    if (files.empty()) {
+        std::fprintf(stderr, "no pictures in %s\n", src.c_str());
+        return 1;
+    }
+    fs::remove_all(dst);
+    fs::create_directories(dst);
+    for (int i = 0; i < count; ++i) {
+        const fs::path& from = files[i % files.size()];
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%04d-", i);
+        const fs::path to = dst / (prefix + from.filename().string());
+        std::error_code error;
+        fs::create_hard_link(from, to, error);
+        if (error) fs::copy_file(from, to);
+    }
+    return 0;
+}
+
+// --- measuring ------------------------------------------------------------------------------
+
+// The placement rule of the thumbnail canvas: the longer side fills it, centred along the other.
+QRect Placement(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (width > height) {
+        const int dh = static_cast<int>(std::floor(static_cast<double>(height) / width * kSide));
+        return {0, (kSide - dh) / 2, kSide, dh};
+    }
+    const int dw = static_cast<int>(std::floor(static_cast<double>(width) / height * kSide));
+    return {(kSide - dw) / 2, 0, dw, kSide};
+}
+
+// One thumbnail built as the program builds it: the picture decoded for the canvas's side,
+// stretched from its natural rectangle into the canvas, the canvas kept as the image list does.
+class ProgramPath {
+  public:
+    ProgramPath() : canvas_(kSide, kSide, QImage::Format_RGB32) {}
+
+    bool Build(const fs::path& path) {
+        canvas_.fill(QColor(0xF0, 0xF0, 0xF0));
+        bool drawn = false;
+        try {
+            const auto windowsPath = toolkit::Drives().ToWindows(fs::absolute(path));
+            const toolkit::Picture picture =
+                toolkit::LoadPictureForSide(windowsPath.value_or(""), kSide);
+            const QImage& pixels = picture.Pixels();
+            toolkit::detail::StretchImage(canvas_, Placement(picture.Width(), picture.Height()),
+                                          pixels, QRectF(0, 0, pixels.width(), pixels.height()));
+            drawn = !picture.IsEmpty();
+        } catch (const std::exception&) {
+        }
+        images_.push_back(canvas_.copy());
+        return drawn;
+    }
+
+  private:
+    QImage canvas_;
+    std::vector<QImage> images_;
+};
+
+// The naive way: decode whole, scale the whole picture down, draw it.
+class BaselinePath {
+  public:
+    BaselinePath() : canvas_(kSide, kSide, QImage::Format_RGB32) {}
+
+    bool Build(const fs::path& path) {
+        canvas_.fill(QColor(0xF0, 0xF0, 0xF0));
+        QImageReader reader(QString::fromStdString(path.string()));
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            const QRect place = Placement(image.width(), image.height());
+            QPainter painter(&canvas_);
+            painter.drawImage(place.topLeft(), image.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                            Qt::SmoothTransformation));
+        }
+        images_.push_back(canvas_.copy());
+        return !image.isNull();
+    }
+
+  private:
+    QImage canvas_;
+    std::vector<QImage> images_;
+};
+
+// djpeg's reduced decode, one process a file as a user's shell would run it. Returns the
+// child's peak memory in megabytes, or a negative value when it failed.
+double RunDjpeg(const fs::path& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("djpeg", "djpeg", "-scale", "1/8", "-outfile", "/dev/null", path.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss / 1024.0;
+}
+
+int Measure(const std::string& mode, const fs::path& dir, int repeat) {
+    toolkit::InstallDriveTable(toolkit::DriveTable::FromHost());
+    QImageReader::setAllocationLimit(512);  // as the program allows, for the baseline too
+    const auto files = PictureFiles(dir);
+    ProgramPath program;
+    BaselinePath baseline;
+    double childPeak = 0;
+    std::function<bool(const fs::path&)> build;
+    if (mode == "program") {
+        build = [&](const fs::path& p) { return program.Build(p); };
+    } else if (mode == "baseline") {
+        build = [&](const fs::path& p) { return baseline.Build(p); };
+    } else if (mode == "djpeg") {
+        build = [&](const fs::path& p) {
+            if (!IsJpeg(p)) return false;
+            const double peak = RunDjpeg(p);
+            childPeak = std::max(childPeak, peak);
+            return peak >= 0;
+        };
+    } else {
+        std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+        return 2;
+    }
+    for (const auto& file : files) {
+        double best = 1e300;
+        bool ok = false;
+        for (int r = 0; r < repeat; ++r) {
+            const auto start = Clock::now();
+            ok = build(file);
+            best = std::min(
+                best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        if (ok) std::printf("file\t%s\t%.2f\n", file.filename().c_str(), best);
+    }
+    std::printf("peak\t%.1f\n", mode == "djpeg" ? childPeak : PeakMegabytes(RUSAGE_SELF));
+    return 0;
+}
+
+// --- comparing ------------------------------------------------------------------------------
+
+struct Run {
+    std::map<std::string, double> ms;  // by file name
+    double peak = 0;
+};
+
+Run RunChild(const QString& self, const QString& mode, const fs::path& dir, int repeat) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self,
+                {"measure", mode, QString::fromStdString(dir.string()), QString::number(repeat)});
+    child.waitForFinished(-1);
+    Run run;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const auto fields = line.split('\t');
+        if (fields.size() == 3 && fields[0] == "file") {
+            run.ms[fields[1].toStdString()] = fields[2].toDouble();
+        } else if (fields.size() == 2 && fields[0] == "peak") {
+            run.peak = fields[1].toDouble();
+        }
+    }
+    return run;
+}
+
+double Mean(const Run& run, const std::vector<std::string>& names) {
+    double sum = 0;
+    int n = 0;
+    for (const auto& name : names) {
+        if (auto it = run.ms.find(name); it != run.ms.end()) {
+            sum += it->second;
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+int Compare(const QString& self, const fs::path& dir, int repeat) {
+    const Run program = RunChild(self, "program", dir, repeat);
+    const Run baseline = RunChild(self, "baseline", dir, repeat);
+    const Run djpeg = RunChild(self, "djpeg", dir, repeat);
+
+    std::vector<std::string> photos, small;
+    std::printf("%-28s %10s %10s %10s   (ms a file, best of %d)\n", "file", "program", "baseline",
+                "djpeg 1/8", repeat);
+    for (const auto& file : PictureFiles(dir)) {
+        const std::string name = file.filename().string();
+        (IsJpeg(file) ? photos : small).push_back(name);
+        auto cell = [&name](const Run& run) {
+            const auto it = run.ms.find(name);
+            char text[32] = "-";
+            if (it != run.ms.end()) std::snprintf(text, sizeof text, "%.2f", it->second);
+            return std::string(text);
+        };
+        std::printf("%-28s %10s %10s %10s\n", name.c_str(), cell(program).c_str(),
+                    cell(baseline).c_str(), cell(djpeg).c_str());
+    }
+    const double p = Mean(program, photos), b = Mean(baseline, photos), d = Mean(djpeg, photos);
+    std::printf("\n%-28s %10s %10s %10s\n", "mean", "program", "baseline", "djpeg 1/8");
+    std::printf("%-28s %10.2f %10.2f %10.2f\n",
+                ("JPEG photos (" + std::to_string(photos.size()) + ")").c_str(), p, b, d);
+    std::printf("%-28s %10.2f %10.2f %10s\n",
+                ("small files (" + std::to_string(small.size()) + ")").c_str(),
+                Mean(program, small), Mean(baseline, small), "-");
+    std::printf("%-28s %10.1f %10.1f %10.1f\n", "peak memory, MB", program.peak, baseline.peak,
+                djpeg.peak);
+    if (p > 0 && d > 0) {
+        std::printf(
+            "\nphotos: program %.2fx faster than baseline (aim >= 2), %.2fx djpeg's time"
+            " (aim <= 1.2)\n",
+            b / p, p / d);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No display: thumbnails are built off screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto number = [&args](size_t i, int fallback) {
+        return i < args.size() ? std::atoi(args[i].c_str()) : fallback;
+    };
+    if (args.size() >= 2 && args[0] == "generate") {
+        return Generate(args[1], number(2, 20), number(3, 30));
+    }
+    if (args.size() >= 4 && args[0] == "link") {
+        return Link(args[1], args[2], number(3, 500));
+    }
+    if (args.size() >= 3 && args[0] == "measure") {
+        return Measure(args[1], args[2], std::max(1, number(3, 3)));
+    }
+    if (args.size() >= 2 && args[0] == "compare") {
+        return Compare(QCoreApplication::applicationFilePath(), args[1], std::max(1, number(2, 3)));
+    }
+    std::fprintf(stderr,
+                 "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link SRC DST COUNT |\n"
+                 "       measure program|baseline|djpeg DIR [REPEAT] | compare DIR [REPEAT]\n");
+    return 2;
+}
