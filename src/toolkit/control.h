@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "toolkit/form.h"
@@ -40,5 +41,8 @@ private:
     QWidget* widget_;  // owned by the container's widget tree
     bool visible_ = true;
 };
+
+// Keyboard focus moves through the controls in this order.
+void SetTabOrder(std::initializer_list<Control*> controls);
 
 }  // namespace toolkit

@@ -7,6 +7,7 @@
 #include "toolkit/geometry.h"
 #include "toolkit/picture.h"
 
+class QMenuBar;
 class QWidget;
 
 namespace toolkit {
@@ -82,6 +83,7 @@ public:
 
     QWidget* ContainerWidget() const override;
     QWidget* Window() const;
+    QMenuBar* MenuBar();  // made on first use, above the inner area
 
 private:
     struct Impl;

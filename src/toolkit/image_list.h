@@ -7,7 +7,7 @@
 namespace toolkit {
 
 // The images of an image list, numbered from 1 in the order they were added.
-class ListImages {
+class ImageCollection {
 public:
     void Clear() { images_.clear(); }
     void Add(const Picture& picture) { images_.push_back(picture); }
@@ -21,7 +21,7 @@ private:
 
 class ImageList {
 public:
-    ListImages ListImages;
+    ImageCollection ListImages;
 };
 
 }  // namespace toolkit

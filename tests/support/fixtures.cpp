@@ -110,7 +110,7 @@ MessageBoxes::MessageBoxes() : impl_(std::make_unique<Impl>()) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible()) continue;
-            impl->shown.push_back({box->text().toStdString(), box->windowTitle().toStdString(),
+            impl->shown.push_back({box->property("programText").toString().toStdString(), box->windowTitle().toStdString(),
                                    box->icon() == QMessageBox::Critical,
                                    box->icon() == QMessageBox::Warning});
             box->accept();
