@@ -124,11 +124,13 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
     Qt::WindowFlags flags = Qt::Window;
     switch (style.border) {
         case BorderStyle::FixedSingle:
-            flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinimizeButtonHint |
                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
             break;
         case BorderStyle::FixedDialog:
-            flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint |
                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
             break;
         case BorderStyle::None:
