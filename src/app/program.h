@@ -10,7 +10,7 @@ namespace app {
 // Owns the shared state and the four windows, and wires each folder's handlers to them. A test
 // makes one, drives it, and throws it away.
 class Program {
-public:
+  public:
     Program();
     ~Program();
     Program(const Program&) = delete;
@@ -26,7 +26,7 @@ public:
     favorites::frmAddDelete& AddDelete();
     about::frmAbout& About();
 
-private:
+  private:
     Module module_;
     struct Forms;
     std::unique_ptr<Forms> forms_;

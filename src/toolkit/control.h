@@ -12,7 +12,7 @@ namespace toolkit {
 
 // A child control: owns its platform widget, placed in twips in its container.
 class Control {
-public:
+  public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -34,10 +34,10 @@ public:
 
     QWidget* Widget() const { return widget_; }
 
-protected:
+  protected:
     Control(Container& parent, QWidget* widget, const Twips& place);
 
-private:
+  private:
     QWidget* widget_;  // owned by the container's widget tree
     bool visible_ = true;
 };

@@ -39,11 +39,11 @@ bool WildcardMatch(const QString& pattern, const QString& name) {
 // Tells a selection the mouse made from one the keys made, so that a press that moves the
 // selection raises one Click, not a second one at its release.
 class PressWatch : public QObject {
-public:
+  public:
     bool down = false;
     bool moved = false;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress) {
             down = true;
@@ -74,12 +74,14 @@ struct FileList::Impl {
             for (fs::directory_iterator it(*host, error), end; !error && it != end;
                  it.increment(error)) {
                 const std::string name = it->path().filename().string();
-                if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos) continue;
+                if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos)
+                    continue;
                 std::error_code ignored;
                 if (!it->is_regular_file(ignored)) continue;
                 const QString folded = ToQString(name).toCaseFolded();
-                if (std::any_of(wildcards.begin(), wildcards.end(),
-                                [&](const QString& w) { return WildcardMatch(w.trimmed(), folded); })) {
+                if (std::any_of(wildcards.begin(), wildcards.end(), [&](const QString& w) {
+                        return WildcardMatch(w.trimmed(), folded);
+                    })) {
                     names.push_back(name);
                 }
             }

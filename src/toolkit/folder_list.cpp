@@ -64,7 +64,8 @@ struct FolderList::Impl {
         std::string folder = std::string(1, parsed.letter) + ":\\";
         const auto last = lastFolderOfDrive.find(parsed.letter);
         if (last != lastFolderOfDrive.end()) folder = last->second;
-        while (!paths::IsRoot(folder) && !IsFolder(HostPath(folder))) folder = paths::Parent(folder);
+        while (!paths::IsRoot(folder) && !IsFolder(HostPath(folder)))
+            folder = paths::Parent(folder);
         return folder;
     }
 

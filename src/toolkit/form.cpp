@@ -35,12 +35,12 @@ namespace {
 
 // The window itself: hands the close box and clicks on its bare area to the form.
 class FormWindow : public QWidget {
-public:
+  public:
     explicit FormWindow(Form& form) : form_(form) {}
     std::function<void()> onClose;
     std::function<void()> onClick;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (onClose) onClose();
@@ -49,25 +49,26 @@ protected:
         pressed_ = event->button() == Qt::LeftButton;
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (pressed_ && event->button() == Qt::LeftButton &&
+            rect().contains(event->position().toPoint())) {
             pressed_ = false;
             if (onClick) onClick();
         }
         pressed_ = false;
     }
 
-private:
+  private:
     Form& form_;
     bool pressed_ = false;
 };
 
 // The inner area; clicks on it count as clicks on the form.
 class ClientArea : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     std::function<void()> onClick;
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;
     }
@@ -80,7 +81,7 @@ protected:
         pressed_ = false;
     }
 
-private:
+  private:
     bool pressed_ = false;
 };
 
@@ -125,13 +126,13 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
     switch (style.border) {
         case BorderStyle::FixedSingle:
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                     Qt::WindowMinimizeButtonHint |
-                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint;
             break;
         case BorderStyle::FixedDialog:
             flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint |
-                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                    Qt::MSWindowsFixedSizeDialogHint;
             break;
         case BorderStyle::None:
             flags |= Qt::FramelessWindowHint;

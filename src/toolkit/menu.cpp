@@ -59,7 +59,8 @@ MenuItemArray::MenuItemArray(Menu& menu, const std::string& caption) : menu_(men
 MenuItemArray::~MenuItemArray() = default;
 
 bool MenuItemArray::IsLoaded(int index) const {
-    return index >= 0 && index < static_cast<int>(items_.size()) && items_[static_cast<size_t>(index)];
+    return index >= 0 && index < static_cast<int>(items_.size()) &&
+           items_[static_cast<size_t>(index)];
 }
 
 int MenuItemArray::UBound() const {

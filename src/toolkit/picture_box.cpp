@@ -16,13 +16,13 @@ namespace toolkit {
 namespace {
 
 class PictureWidget : public QFrame {
-public:
+  public:
     std::function<void(QPainter&, const QRect&)> paint;
     std::function<void()> click;
     std::function<void(QKeyEvent*)> keyPress;
     std::function<void(QKeyEvent*)> keyRelease;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         {
             QPainter painter(this);
@@ -49,7 +49,7 @@ protected:
         if (keyRelease) keyRelease(event);
     }
 
-private:
+  private:
     bool pressed_ = false;
 };
 
@@ -159,7 +159,8 @@ void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
     const int right = static_cast<int>(std::lround(std::max(x1, x2)));
     const int bottom = static_cast<int>(std::lround(std::max(y1, y2)));
     QPainter painter(&canvas);
-    painter.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(impl_->style.foreColor));
+    painter.fillRect(QRect(left, top, right - left, bottom - top),
+                     ToQColor(impl_->style.foreColor));
     impl_->widget->update();
 }
 

@@ -143,9 +143,7 @@ Label::Label(Container& parent, const Twips& place, const std::string& caption,
 void Label::SetCaption(const std::string& caption) {
     static_cast<QLabel*>(Widget())->setText(ToQString(caption));
 }
-std::string Label::Caption() const {
-    return FromQString(static_cast<QLabel*>(Widget())->text());
-}
+std::string Label::Caption() const { return FromQString(static_cast<QLabel*>(Widget())->text()); }
 Color Label::BackColor() const { return backColor_; }
 
 namespace {

@@ -33,7 +33,8 @@ toolkit::PictureBoxStyle ImageBox() {
 }  // namespace
 
 frmFullScreen::frmFullScreen()
-    : toolkit::Form(FullScreenStyle()), Picture1(*this, toolkit::Twips{0, 0, 720, 675}, ImageBox()) {
+    : toolkit::Form(FullScreenStyle()),
+      Picture1(*this, toolkit::Twips{0, 0, 720, 675}, ImageBox()) {
     OnClick = [this] { Form_Click(); };
     Picture1.OnClick = [this] { Form_Click(); };
     Picture1.OnKeyPress = [this](int) { Form_Click(); };

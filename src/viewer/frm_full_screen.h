@@ -9,7 +9,7 @@ namespace viewer {
 // A borderless black window over the whole screen that shows one picture at its natural size.
 // Its place in the folder is the main window's file list selection.
 class frmFullScreen : public toolkit::Form {
-public:
+  public:
     frmFullScreen();
 
     toolkit::PictureBox Picture1;
@@ -24,7 +24,7 @@ public:
     void Form_Click();
     void Picture1_KeyUp(int keyCode, int shift);
 
-private:
+  private:
     toolkit::FileList* file_ = nullptr;
 };
 

@@ -16,7 +16,7 @@ class MainWindowTest : public testsupport::ProgramTest {};
 
 // Twelve pictures of every listed kind and case, three other files, one hidden picture.
 void FillTwelvePictures(const fs::path& folder) {
-    const char* names[] = {"a.bmp", "B.BMP", "c.gif", "d.jpg", "E.JPG", "f.jpeg",
+    const char* names[] = {"a.bmp",  "B.BMP", "c.gif", "d.jpg", "E.JPG", "f.jpeg",
                            "g.JpEg", "h.ico", "i.cur", "j.bmp", "k.gif", "l.jpg"};
     for (const char* name : names) testsupport::WriteBytes(folder / name, "x");
     testsupport::WriteBytes(folder / "notes.txt", "x");

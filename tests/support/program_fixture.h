@@ -14,7 +14,7 @@ namespace testsupport {
 
 // A program on test drives, started as the executable starts it, and unloaded at the end.
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void StartProgram() {
         program_ = std::make_unique<app::Program>();
         program_->Start();

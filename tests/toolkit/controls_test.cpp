@@ -22,7 +22,7 @@ namespace {
 using toolkit::Twips;
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TestDrives drives;
     toolkit::Form form{{"test", toolkit::BorderStyle::FixedSingle, 6000, 6000}};
 };

@@ -1,6 +1,7 @@
+#include "toolkit/drives.h"
+
 #include <gtest/gtest.h>
 
-#include "toolkit/drives.h"
 #include "toolkit/paths.h"
 
 namespace {

@@ -11,7 +11,7 @@ using testsupport::WritePicture;
 namespace {
 
 class ViewerTest : public testsupport::ProgramTest {
-protected:
+  protected:
     // A folder of pictures of the given widths (height half the width), selected nowhere.
     void OpenFolder(const std::vector<int>& widths) {
         const std::string path = MakeFolder("pics");
@@ -123,9 +123,12 @@ TEST_F(ViewerTest, CharacterKeysAndClicksCloseIt) {
         {"letter", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_A); }},
         {"digit", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_5); }},
         {"Backspace", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_Backspace); }},
-        {"click on the picture", [](QWidget* w, QWidget*) { QTest::mouseClick(w, Qt::LeftButton); }},
+        {"click on the picture",
+         [](QWidget* w, QWidget*) { QTest::mouseClick(w, Qt::LeftButton); }},
         {"click on the black",
-         [](QWidget*, QWidget* area) { QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(2, 2)); }},
+         [](QWidget*, QWidget* area) {
+             QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(2, 2));
+         }},
     };
     for (const auto& closer : closers) {
         SCOPED_TRACE(closer.what);
