@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "toolkit/click_tracker.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/qt_colors.h"
 #include "toolkit/qt_text.h"
@@ -33,33 +34,16 @@ int LoadedCount() { return loadedForms; }
 
 namespace {
 
-// The window itself: hands the close box and clicks on its bare area to the form.
+// The window itself: hands the close box to the form.
 class FormWindow : public QWidget {
   public:
-    explicit FormWindow(Form& form) : form_(form) {}
     std::function<void()> onClose;
-    std::function<void()> onClick;
 
   protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (onClose) onClose();
     }
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton;
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (pressed_ && event->button() == Qt::LeftButton &&
-            rect().contains(event->position().toPoint())) {
-            pressed_ = false;
-            if (onClick) onClick();
-        }
-        pressed_ = false;
-    }
-
-  private:
-    Form& form_;
-    bool pressed_ = false;
 };
 
 // The inner area; clicks on it count as clicks on the form.
@@ -69,20 +53,13 @@ class ClientArea : public QWidget {
     std::function<void()> onClick;
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton;
-    }
+    void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool inside = rect().contains(event->position().toPoint());
-        if (pressed_ && event->button() == Qt::LeftButton && inside && onClick) {
-            pressed_ = false;
-            onClick();
-        }
-        pressed_ = false;
+        if (click_.Release(event, this) && onClick) onClick();
     }
 
   private:
-    bool pressed_ = false;
+    ClickTracker click_;
 };
 
 }  // namespace
@@ -114,7 +91,7 @@ struct Form::Impl {
 
 Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
     impl_->style = style;
-    impl_->window = std::make_unique<FormWindow>(*this);
+    impl_->window = std::make_unique<FormWindow>();
     QWidget* window = impl_->window.get();
     impl_->client = new ClientArea(window);
     impl_->client->setAutoFillBackground(true);
@@ -144,10 +121,9 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
     impl_->innerHeight = TwipsToPixels(style.innerHeightTwips);
     impl_->Arrange();
     impl_->window->onClose = [this] { Unload(); };
-    impl_->window->onClick = [this] {
+    impl_->client->onClick = [this] {
         if (OnClick) OnClick();
     };
-    impl_->client->onClick = impl_->window->onClick;
 }
 
 Form::~Form() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "toolkit/click_tracker.h"
 #include "toolkit/decode.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/qt_colors.h"
@@ -31,16 +32,9 @@ class PictureWidget : public QFrame {
         }
         QFrame::paintEvent(event);
     }
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton;
-    }
+    void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool inside = rect().contains(event->position().toPoint());
-        if (pressed_ && event->button() == Qt::LeftButton && inside && click) {
-            pressed_ = false;
-            click();
-        }
-        pressed_ = false;
+        if (click_.Release(event, this) && click) click();
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (keyPress) keyPress(event);
@@ -50,7 +44,7 @@ class PictureWidget : public QFrame {
     }
 
   private:
-    bool pressed_ = false;
+    ClickTracker click_;
 };
 
 }  // namespace
