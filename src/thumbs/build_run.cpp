@@ -1,0 +1,102 @@
+#include "thumbs/build_run.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "main/frm_main.h"
+#include "thumbs/draw_thumbnail.h"
+#include "thumbs/grid.h"
+#include "toolkit/application.h"
+
+namespace thumbs {
+
+namespace {
+
+class RunningFlag {
+  public:
+    explicit RunningFlag(RunState& state) : state_(state) { state_.running = true; }
+    ~RunningFlag() { state_.running = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+  private:
+    RunState& state_;
+};
+
+// The count is 16-bit: a folder of more pictures than that gets the first 32767 of them.
+std::int16_t FileCount(const toolkit::FileList& file) {
+    return static_cast<std::int16_t>(
+        std::min<int>(file.ListCount(), std::numeric_limits<std::int16_t>::max()));
+}
+
+}  // namespace
+
+void MakeThumbnails(app::Windows& windows, RunState& state) {
+    main_window::frmMain& main = windows.main;
+    app::Module& module = windows.module;
+    if (state.running) return;
+    const RunningFlag flag(state);
+
+    main.SetMousePointer(toolkit::MousePointer::Hourglass);
+    main.ImageList1.ListImages.Clear();
+    const std::int16_t n = FileCount(main.File);
+    module.intThumbCount = 0;
+    main.cmdCancel.SetEnabled(true);
+    main.cmdShow.SetEnabled(false);
+    for (int i = 0; i <= module.intLastButton; ++i) {
+        main.Command1(i).SetPicture(toolkit::Picture());
+        main.Command1(i).SetCaption("");
+        main.Command1(i).SetVisible(false);
+        main.Command1(i).Refresh();
+    }
+    const std::string listed = main.File.Path();
+    const std::string folder = app::JoinFolder(listed);
+
+    for (std::int16_t i = 0; i < n; ++i) {
+        DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i));
+        main.ImageList1.ListImages.Add(main.Picture3.Image());
+        const int width = main.Picture4.InnerWidth();
+        const int height = main.Picture4.InnerHeight();
+        const auto x = static_cast<float>(static_cast<double>(i + 1) / n * width);
+        main.Picture4.FillBox(0, 0, x, height);
+        main.Picture4.Refresh();
+
+        toolkit::DoEvents();
+
+        // Closed: the window and its controls are not touched again.
+        if (!main.Loaded()) return;
+        // Another folder (or the same one entered anew) emptied the list and the grid and set
+        // the buttons for itself; this run's names and count mean nothing there.
+        if (main.ImageList1.ListImages.Count() != i + 1 || main.File.Path() != listed) {
+            module.intThumbCount = 0;
+            main.Picture4.Clear();
+            main.cmdCancel.SetEnabled(false);
+            main.SetMousePointer(toolkit::MousePointer::Default);
+            return;
+        }
+        if (!main.cmdCancel.Enabled()) break;
+        ++module.intThumbCount;
+    }
+
+    main.Picture4.Clear();
+    if (module.intThumbCount > module.intLastButton) {
+        main.VScroll1.SetMax(
+            static_cast<std::int16_t>((module.intThumbCount - module.intLastButton) / 2));
+        main.VScroll1.SetValue(0);
+        main.VScroll1.SetEnabled(true);
+    } else {
+        main.VScroll1.SetMax(0);
+        main.VScroll1.SetValue(0);
+        main.VScroll1.SetEnabled(false);
+    }
+    ShowThumbnails(windows);
+    main.cmdCancel.SetEnabled(false);
+    main.cmdShow.SetEnabled(true);
+    main.SetMousePointer(toolkit::MousePointer::Default);
+}
+
+void cmdCancel_Click(app::Windows& windows) { windows.main.cmdCancel.SetEnabled(false); }
+
+}  // namespace thumbs

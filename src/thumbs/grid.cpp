@@ -1,0 +1,60 @@
+#include "thumbs/grid.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "main/frm_main.h"
+#include "toolkit/application.h"
+#include "toolkit/text.h"
+#include "viewer/frm_full_screen.h"
+
+namespace thumbs {
+
+namespace {
+constexpr int kShortNameLength = 10;
+}
+
+void ShowThumbnails(app::Windows& windows) {
+    main_window::frmMain& main = windows.main;
+    const app::Module& module = windows.module;
+    const std::int16_t last =
+        std::min<std::int16_t>(module.intLastButton, module.intThumbCount - 1);
+    main.SetFocus();
+    // A count that the image list or the file list no longer matches is never shown past what
+    // they hold.
+    const int held = std::min({static_cast<int>(module.intThumbCount),
+                               main.ImageList1.ListImages.Count(), main.File.ListCount()});
+    const int value = main.VScroll1.Value();
+    int stop = last + 1;
+    for (int i = 0; i <= last; ++i) {
+        const int k = i + 2 * value + 1;
+        toolkit::CommandButton& button = main.Command1(i);
+        if (k > held) {
+            button.SetVisible(false);
+            button.SetPicture(toolkit::Picture());
+            button.SetCaption("");
+            stop = i;
+            break;
+        }
+        button.SetVisible(true);
+        button.SetPicture(main.ImageList1.ListImages.Item(k));
+        button.SetCaption(ShortName(main.File.List(k - 1)));
+    }
+    if (stop < module.intLastButton) {
+        for (int i = stop; i <= module.intLastButton; ++i) main.Command1(i).SetVisible(false);
+    }
+}
+
+std::string ShortName(const std::string& name) {
+    if (toolkit::TextLength(name) <= kShortNameLength) return name;
+    return toolkit::TextLeft(name, kShortNameLength) + "...";
+}
+
+void Command1_Click(app::Windows& windows, int index) {
+    toolkit::SetScreenMousePointer(toolkit::MousePointer::Hourglass);
+    windows.main.File.SetListIndex(index + 2 * windows.main.VScroll1.Value());
+    windows.fullScreen.CentrePicture();
+    toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);
+}
+
+}  // namespace thumbs
