@@ -3,15 +3,16 @@
 //
 //   thumbnail_bench generate DIR [PHOTOS [SMALL]]   6000x4000 JPEGs and small BMP/GIF/ICO files
 //   thumbnail_bench link SRC DST COUNT              DST holds COUNT hard links cycling over SRC
-//   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg
+//   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg; or run:
+//                                                   one whole build run over DIR
 //   thumbnail_bench compare DIR [REPEAT]            the three modes, each in a process of its own
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,14 +27,18 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "toolkit/decode.h"
+#include "app/program.h"
+#include "main/frm_main.h"
+#include "thumbs/build_run.h"
+#include "thumbs/draw_thumbnail.h"
+#include "toolkit/application.h"
 #include "toolkit/drives.h"
-#include "toolkit/picture.h"
 
 namespace fs = std::filesystem;
 
@@ -256,32 +261,35 @@ QRect Placement(int width, int height) {
     return {(kSide - dw) / 2, 0, dw, kSide};
 }
 
-// One thumbnail built as the program builds it: the picture decoded for the canvas's side,
-// stretched from its natural rectangle into the canvas, the canvas kept as the image list does.
+// One thumbnail built by the program's own code: DrawThumbnail from the file into the main
+// window's canvas, the canvas's image appended to ImageList1, as each step of a build run does.
 class ProgramPath {
   public:
-    ProgramPath() : canvas_(kSide, kSide, QImage::Format_RGB32) {}
+    ProgramPath() { program_.Start(); }
 
     bool Build(const fs::path& path) {
-        canvas_.fill(QColor(0xF0, 0xF0, 0xF0));
-        bool drawn = false;
-        try {
-            const auto windowsPath = toolkit::Drives().ToWindows(fs::absolute(path));
-            const toolkit::Picture picture =
-                toolkit::LoadPictureForSide(windowsPath.value_or(""), kSide);
-            const QImage& pixels = picture.Pixels();
-            toolkit::detail::StretchImage(canvas_, Placement(picture.Width(), picture.Height()),
-                                          pixels, QRectF(0, 0, pixels.width(), pixels.height()));
-            drawn = !picture.IsEmpty();
-        } catch (const std::exception&) {
-        }
-        images_.push_back(canvas_.copy());
-        return drawn;
+        main_window::frmMain& main = program_.Main();
+        thumbs::DrawThumbnail(main.Picture3, main.Picture2, ProgramForm(path));
+        main.ImageList1.ListImages.Add(main.Picture3.Image());
+        return true;
+    }
+
+    // The whole build run over a folder, with its progress bar and pump: milliseconds a file.
+    double Run(const fs::path& dir) {
+        main_window::frmMain& main = program_.Main();
+        main.Dir.SetPath(ProgramForm(dir));
+        thumbs::RunState state;
+        const auto start = Clock::now();
+        thumbs::MakeThumbnails(program_.windows(), state);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return main.File.ListCount() ? ms / main.File.ListCount() : 0;
     }
 
   private:
-    QImage canvas_;
-    std::vector<QImage> images_;
+    static std::string ProgramForm(const fs::path& path) {
+        return toolkit::Drives().ToWindows(fs::absolute(path)).value_or("");
+    }
+    app::Program program_;
 };
 
 // The naive way: decode whole, scale the whole picture down, draw it.
@@ -331,12 +339,19 @@ int Measure(const std::string& mode, const fs::path& dir, int repeat) {
     toolkit::InstallDriveTable(toolkit::DriveTable::FromHost());
     QImageReader::setAllocationLimit(512);  // as the program allows, for the baseline too
     const auto files = PictureFiles(dir);
-    ProgramPath program;
+    std::unique_ptr<ProgramPath> program;
     BaselinePath baseline;
     double childPeak = 0;
     std::function<bool(const fs::path&)> build;
+    if (mode == "run") {
+        program = std::make_unique<ProgramPath>();
+        std::printf("run\t%.2f\n", program->Run(dir));
+        std::printf("peak\t%.1f\n", PeakMegabytes(RUSAGE_SELF));
+        return 0;
+    }
     if (mode == "program") {
-        build = [&](const fs::path& p) { return program.Build(p); };
+        program = std::make_unique<ProgramPath>();
+        build = [&](const fs::path& p) { return program->Build(p); };
     } else if (mode == "baseline") {
         build = [&](const fs::path& p) { return baseline.Build(p); };
     } else if (mode == "djpeg") {
@@ -369,6 +384,7 @@ int Measure(const std::string& mode, const fs::path& dir, int repeat) {
 
 struct Run {
     std::map<std::string, double> ms;  // by file name
+    double runMs = 0;                  // a whole build run, a file
     double peak = 0;
 };
 
@@ -383,6 +399,8 @@ Run RunChild(const QString& self, const QString& mode, const fs::path& dir, int 
         const auto fields = line.split('\t');
         if (fields.size() == 3 && fields[0] == "file") {
             run.ms[fields[1].toStdString()] = fields[2].toDouble();
+        } else if (fields.size() == 2 && fields[0] == "run") {
+            run.runMs = fields[1].toDouble();
         } else if (fields.size() == 2 && fields[0] == "peak") {
             run.peak = fields[1].toDouble();
         }
@@ -406,6 +424,7 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
     const Run program = RunChild(self, "program", dir, repeat);
     const Run baseline = RunChild(self, "baseline", dir, repeat);
     const Run djpeg = RunChild(self, "djpeg", dir, repeat);
+    const Run whole = RunChild(self, "run", dir, 1);
 
     std::vector<std::string> photos, small;
     std::printf("%-28s %10s %10s %10s   (ms a file, best of %d)\n", "file", "program", "baseline",
@@ -431,6 +450,8 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
                 Mean(program, small), Mean(baseline, small), "-");
     std::printf("%-28s %10.1f %10.1f %10.1f\n", "peak memory, MB", program.peak, baseline.peak,
                 djpeg.peak);
+    std::printf("%-28s %10.2f   (MakeThumbnails over the folder: progress bar and pump too)\n",
+                "whole build run, a file", whole.runMs);
     if (p > 0 && d > 0) {
         std::printf(
             "\nphotos: program %.2fx faster than baseline (aim >= 2), %.2fx djpeg's time"
@@ -445,7 +466,7 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
 int main(int argc, char** argv) {
     // No display: thumbnails are built off screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    toolkit::Application application(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto number = [&args](size_t i, int fallback) {
         return i < args.size() ? std::atoi(args[i].c_str()) : fallback;
@@ -464,6 +485,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link SRC DST COUNT |\n"
-                 "       measure program|baseline|djpeg DIR [REPEAT] | compare DIR [REPEAT]\n");
+                 "       measure program|baseline|djpeg|run DIR [REPEAT] | compare DIR [REPEAT]\n");
     return 2;
 }
