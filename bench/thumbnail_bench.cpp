@@ -13,7 +13,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -28,12 +27,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/program.h"
+#include "gif_writer.h"
 #include "main/frm_main.h"
 #include "thumbs/build_run.h"
 #include "thumbs/draw_thumbnail.h"
@@ -112,61 +111,6 @@ QImage PhotoLike(int width, int height, unsigned seed) {
     return image;
 }
 
-// Qt writes no GIF: an 8-bit GIF whose LZW stream holds only literal codes, with a clear code
-// before the table would widen them.
-QByteArray Gif(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    QByteArray out("GIF89a");
-    auto word = [&out](int v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>(v >> 8);
-    };
-    word(image.width());
-    word(image.height());
-    out += QByteArray("\xF7\0\0", 3);
-    for (int i = 0; i < 256; ++i) {
-        const QRgb c = i < image.colorCount() ? image.color(i) : 0;
-        out += static_cast<char>(qRed(c));
-        out += static_cast<char>(qGreen(c));
-        out += static_cast<char>(qBlue(c));
-    }
-    out += '\x2C';
-    word(0);
-    word(0);
-    word(image.width());
-    word(image.height());
-    out += '\0';
-    out += '\x08';
-    QByteArray data;
-    unsigned bits = 0;
-    int count = 0;
-    auto code = [&](unsigned c) {
-        bits |= c << count;
-        for (count += 9; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
-    };
-    int sinceClear = 0;
-    code(256);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (sinceClear++ == 250) {
-                code(256);
-                sinceClear = 1;
-            }
-            code(image.pixelIndex(x, y));
-        }
-    }
-    code(257);
-    if (count > 0) data += static_cast<char>(bits & 0xFF);
-    for (int i = 0; i < data.size(); i += 255) {
-        const QByteArray block = data.mid(i, 255);
-        out += static_cast<char>(block.size());
-        out += block;
-    }
-    out += '\0';
-    out += '\x3B';
-    return out;
-}
-
 void WriteFile(const fs::path& path, const QByteArray& bytes) {
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
@@ -211,7 +155,7 @@ int Generate(const fs::path& dir, int photos, int small) {
                 std::snprintf(name, sizeof name, "small%03d.bmp", i + 1);
                 break;
             case 1:
-                bytes = Gif(image);
+                bytes = benchgif::EncodeGif(image);
                 std::snprintf(name, sizeof name, "small%03d.gif", i + 1);
                 break;
             default:
@@ -466,6 +410,8 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
 int main(int argc, char** argv) {
     // No display: thumbnails are built off screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform's warnings (no raise(), no runtime folder) would break the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     toolkit::Application application(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto number = [&args](size_t i, int fallback) {
