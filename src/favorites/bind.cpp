@@ -1,7 +1,47 @@
 #include "favorites/bind.h"
 
+#include <memory>
+
+#include "favorites/bookmark_menu.h"
+#include "favorites/bookmarks.h"
+#include "favorites/frm_add_delete.h"
+#include "main/frm_main.h"
+#include "toolkit/application.h"
+
 namespace favorites {
 
-void Bind(app::Windows&) {}
+namespace {
+
+// What this folder keeps for the run; the handlers below share it.
+struct Favorites {
+    Favorites(app::Windows& w, std::string folder)
+        : bookMarks(w.module, w.main.mnuBookMark_Fold, std::move(folder)),
+          menu(w.module, w.main, w.addDelete, bookMarks) {}
+    BookMarks bookMarks;
+    BookMarkMenu menu;
+};
+
+}  // namespace
+
+void Bind(app::Windows& w) { Bind(w, toolkit::App::Path()); }
+
+void Bind(app::Windows& w, const std::string& bookMarkFolder) {
+    const auto favorites = std::make_shared<Favorites>(w, bookMarkFolder);
+    BookMarks& bookMarks = favorites->bookMarks;
+    BookMarkMenu& menu = favorites->menu;
+    auto& main = w.main;
+
+    main.Links().addDelete = &w.addDelete;
+    main.Links().LoadBookMarks = [favorites, &bookMarks] { bookMarks.LoadBookMarks(); };
+    main.Links().SaveBookMarks = [favorites, &bookMarks] { bookMarks.SaveBookMarks(); };
+
+    main.mnuBookMark.OnClick = [favorites, &menu] { menu.mnuBookMark_Click(); };
+    main.mnuBookMark_Add.OnClick = [favorites, &menu] { menu.mnuBookMark_Add_Click(); };
+    main.mnuBookMark_Fold.OnClick = [favorites, &menu](int i) { menu.mnuBookMark_Fold_Click(i); };
+    main.mnuBookMark_Del.OnClick = [favorites, &menu] { menu.mnuBookMark_Del_Click(); };
+
+    w.addDelete.ClearBookMarkMenu = [favorites, &bookMarks] { bookMarks.ClearBookMarkMenu(); };
+    w.addDelete.FillBookMarkMenu = [favorites, &bookMarks] { bookMarks.FillBookMarkMenu(); };
+}
 
 }  // namespace favorites
