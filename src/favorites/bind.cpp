@@ -23,15 +23,12 @@ struct Favorites {
 
 }  // namespace
 
-void Bind(app::Windows& w) { Bind(w, toolkit::App::Path()); }
-
-void Bind(app::Windows& w, const std::string& bookMarkFolder) {
-    const auto favorites = std::make_shared<Favorites>(w, bookMarkFolder);
+void Bind(app::Windows& w) {
+    const auto favorites = std::make_shared<Favorites>(w, toolkit::App::Path());
     BookMarks& bookMarks = favorites->bookMarks;
     BookMarkMenu& menu = favorites->menu;
     auto& main = w.main;
 
-    main.Links().addDelete = &w.addDelete;
     main.Links().LoadBookMarks = [favorites, &bookMarks] { bookMarks.LoadBookMarks(); };
     main.Links().SaveBookMarks = [favorites, &bookMarks] { bookMarks.SaveBookMarks(); };
 

@@ -27,7 +27,7 @@ bool IsRegistered(const toolkit::Collection& colBookMark, const std::string& pat
 std::string CannotRegister(const std::vector<std::string>& characters) {
     std::string quoted;
     for (const std::string& character : characters) quoted += "「" + character + "」";
-    return "このフォルダのパスはお気に入りに登録できません。\nお気に入りのファイルはシフト JIS "
+    return "このフォルダのパスはお気に入りに登録できません。\r\nお気に入りのファイルはシフト JIS "
            "で保存されますが、パスにシフト JIS で表せない文字 " +
            quoted + " が含まれています。";
 }

@@ -21,6 +21,8 @@ void BookMarks::ShowItem(int index) {
     mnuBookMark_Fold_.Load(index);
     mnuBookMark_Fold_[index].SetCaption(module_.colBookMark.Item(index));
     mnuBookMark_Fold_[index].SetVisible(true);
+    // The model item is hidden, and the toolkit's copy of a hidden item comes out disabled.
+    mnuBookMark_Fold_[index].SetEnabled(true);
 }
 
 void BookMarks::LoadBookMarks() {
@@ -43,15 +45,15 @@ void BookMarks::LoadBookMarks() {
 void BookMarks::SaveBookMarks() {
     if (unreadable_) {
         toolkit::MsgBox(
-            std::string(kNotSaved) + "\n" + FilePath() + "\n" + *unreadable_ +
-                "\n起動時に読み込めなかったファイルは、上書きせずにそのまま残しました。",
+            std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + *unreadable_ +
+                "\r\n起動時に読み込めなかったファイルは、上書きせずにそのまま残しました。",
             toolkit::MessageIcon::Warning);
         return;
     }
     try {
         toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_));
     } catch (const toolkit::Error& error) {
-        toolkit::MsgBox(std::string(kNotSaved) + "\n" + FilePath() + "\n" + error.Description(),
+        toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description(),
                         toolkit::MessageIcon::Warning);
     }
 }

@@ -1,5 +1,7 @@
 #include "favorites/frm_add_delete.h"
 
+#include "toolkit/control.h"
+
 namespace favorites {
 
 frmAddDelete::frmAddDelete(app::Module& module)
@@ -15,6 +17,7 @@ frmAddDelete::frmAddDelete(app::Module& module)
       module_(module) {
     cmdOK.SetEnabled(false);
     SetCancelButton(&cmdCancel);
+    toolkit::SetTabOrder({&List1, &Command1, &cmdOK, &cmdCancel});
     OnActivate = [this] { Form_Activate(); };
     OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
     List1.OnItemCheck = [this](int) { List1_ItemCheck(); };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/fixtures.h"
-#include "support/read_only_folder.h"
+#include "support/permissions.h"
 #include "toolkit/error.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +59,15 @@ TEST(ReadWholeFile, TellsAMissingFileFromAnUnreadableOne) {
     EXPECT_EQ(toolkit::ReadWholeFile("C:\\no folder\\add.dat"), std::nullopt);
     fs::create_directory(drives.C() / "folder.dat");
     EXPECT_THROW(toolkit::ReadWholeFile("C:\\folder.dat"), toolkit::Error);
+    WriteBytes(drives.C() / "locked.dat", "x");
+    fs::permissions(drives.C() / "locked.dat", fs::perms::none);
+    testsupport::ObeyPermissions obey;
+    try {
+        toolkit::ReadWholeFile("C:\\locked.dat");
+        ADD_FAILURE() << "read a file without the right to";
+    } catch (const toolkit::Error& error) {
+        EXPECT_EQ(error.Description(), "アクセスが拒否されました。");
+    }
 }
 
 TEST(ReplaceFile, CreatesAndReplacesWithExactlyTheBytes) {
