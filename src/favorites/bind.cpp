@@ -25,20 +25,20 @@ struct Favorites {
 
 void Bind(app::Windows& w) {
     const auto favorites = std::make_shared<Favorites>(w, toolkit::App::Path());
-    BookMarks& bookMarks = favorites->bookMarks;
-    BookMarkMenu& menu = favorites->menu;
     auto& main = w.main;
 
-    main.Links().LoadBookMarks = [favorites, &bookMarks] { bookMarks.LoadBookMarks(); };
-    main.Links().SaveBookMarks = [favorites, &bookMarks] { bookMarks.SaveBookMarks(); };
+    main.Links().LoadBookMarks = [favorites] { favorites->bookMarks.LoadBookMarks(); };
+    main.Links().SaveBookMarks = [favorites] { favorites->bookMarks.SaveBookMarks(); };
 
-    main.mnuBookMark.OnClick = [favorites, &menu] { menu.mnuBookMark_Click(); };
-    main.mnuBookMark_Add.OnClick = [favorites, &menu] { menu.mnuBookMark_Add_Click(); };
-    main.mnuBookMark_Fold.OnClick = [favorites, &menu](int i) { menu.mnuBookMark_Fold_Click(i); };
-    main.mnuBookMark_Del.OnClick = [favorites, &menu] { menu.mnuBookMark_Del_Click(); };
+    main.mnuBookMark.OnClick = [favorites] { favorites->menu.mnuBookMark_Click(); };
+    main.mnuBookMark_Add.OnClick = [favorites] { favorites->menu.mnuBookMark_Add_Click(); };
+    main.mnuBookMark_Fold.OnClick = [favorites](int i) {
+        favorites->menu.mnuBookMark_Fold_Click(i);
+    };
+    main.mnuBookMark_Del.OnClick = [favorites] { favorites->menu.mnuBookMark_Del_Click(); };
 
-    w.addDelete.ClearBookMarkMenu = [favorites, &bookMarks] { bookMarks.ClearBookMarkMenu(); };
-    w.addDelete.FillBookMarkMenu = [favorites, &bookMarks] { bookMarks.FillBookMarkMenu(); };
+    w.addDelete.ClearBookMarkMenu = [favorites] { favorites->bookMarks.ClearBookMarkMenu(); };
+    w.addDelete.FillBookMarkMenu = [favorites] { favorites->bookMarks.FillBookMarkMenu(); };
 }
 
 }  // namespace favorites

@@ -1,6 +1,8 @@
 #include "favorites/bookmark_menu.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolkit/ansi.h"
 #include "toolkit/application.h"
@@ -16,10 +18,9 @@ const char* const kNoSuchPath = "パスが存在しません。";
 
 bool IsRegistered(const toolkit::Collection& colBookMark, const std::string& path) {
     const std::string key = toolkit::Collection::FoldKey(path);
-    for (const std::string& entry : colBookMark) {
-        if (toolkit::Collection::FoldKey(entry) == key) return true;
-    }
-    return false;
+    return std::any_of(colBookMark.begin(), colBookMark.end(), [&](const std::string& entry) {
+        return toolkit::Collection::FoldKey(entry) == key;
+    });
 }
 
 // The favorites file is code page 932; a name from a system with another character set may hold
