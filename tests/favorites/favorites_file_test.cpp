@@ -157,4 +157,20 @@ TEST_F(FavoritesFileTest, AFileThatCouldNotBeReadIsNotOverwritten) {
     EXPECT_FALSE(main().Loaded());
 }
 
+TEST_F(FavoritesFileTest, ClearingTheMenuLeavesOnlyItemZeroAndFillingBringsTheItemsBack) {
+    WriteBytes(AddDat(), "C:\\a\r\nC:\\b\r\nC:\\c\r\n");
+    StartProgram();
+    favorites::BookMarks bookMarks(program().module(), main().mnuBookMark_Fold, "C:\\");
+    bookMarks.ClearBookMarkMenu();
+    EXPECT_EQ(main().mnuBookMark_Fold.UBound(), 0);
+    EXPECT_TRUE(main().mnuBookMark_Fold.IsLoaded(0));
+    bookMarks.FillBookMarkMenu();
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\c"}));
+    bookMarks.ClearBookMarkMenu();
+    colBookMark().Clear();
+    EXPECT_NO_THROW(bookMarks.ClearBookMarkMenu());
+    bookMarks.FillBookMarkMenu();
+    EXPECT_EQ(main().mnuBookMark_Fold.UBound(), 0);
+}
+
 }  // namespace
