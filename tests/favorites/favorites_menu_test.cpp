@@ -16,6 +16,14 @@ class FavoritesMenuTest : public testsupport::FavoritesTest {};
 const char* const kAlreadyRegistered = "既にフォルダのパスが登録されています";
 const char* const kNoSuchPath = "パスが存在しません。";
 
+// The critical "no such path" message, once, and nothing else.
+void ExpectNoSuchPathOnly(const MessageBoxes& boxes) {
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, kNoSuchPath);
+    EXPECT_TRUE(boxes.All()[0].critical);
+    EXPECT_EQ(boxes.All()[0].title, "Orvindel");
+}
+
 TEST_F(FavoritesMenuTest, TheDeleteItemIsEnabledOnlyWhileFavoritesExist) {
     StartProgram();
     EXPECT_FALSE(DeleteEnabledWhenOpened());
@@ -126,9 +134,7 @@ TEST_F(FavoritesMenuTest, ATextWithoutAColonSaysThePathDoesNotExist) {
     main().Dir.SetPath(start);
     MessageBoxes boxes;
     main().mnuBookMark_Fold[1].Choose();
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].text, kNoSuchPath);
-    EXPECT_TRUE(boxes.All()[0].critical);
+    ExpectNoSuchPathOnly(boxes);
     EXPECT_EQ(main().Drive.Drive(), "C:");
     EXPECT_EQ(main().Dir.Path(), start);
 }
@@ -157,9 +163,7 @@ TEST_F(FavoritesMenuTest, AFavoriteWhoseFolderIsGoneSaysThePathDoesNotExist) {
         main().Dir.SetPath(start);
         MessageBoxes boxes;
         main().mnuBookMark_Fold[c.item].Choose();
-        ASSERT_EQ(boxes.All().size(), 1u);
-        EXPECT_EQ(boxes.All()[0].text, kNoSuchPath);
-        EXPECT_TRUE(boxes.All()[0].critical);
+        ExpectNoSuchPathOnly(boxes);
         EXPECT_EQ(main().Drive.Drive(), c.drive);
         EXPECT_EQ(main().Dir.Path(), c.folder);
         EXPECT_EQ(main().File.Path(), c.folder);
