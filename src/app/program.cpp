@@ -14,7 +14,7 @@ namespace app {
 struct Program::Forms {
     explicit Forms(Module& module)
         : addDelete(module),
-          main(module, main_window::MainLinks{&about, &fullScreen, &addDelete}) {}
+          main(module, main_window::MainLinks{&about, &fullScreen, &addDelete, {}, {}}) {}
     // Secondary windows first: the main window's links point at them.
     viewer::frmFullScreen fullScreen;
     about::frmAbout about;

@@ -51,9 +51,15 @@ smoke_start_display() {
 }
 
 # smoke_start_program FOLDER [BINARY]: starts the program with FOLDER as its working folder,
-# so that the folder list starts there, and waits for the main window.
+# so that the folder list starts there, and waits for the main window. Without BINARY it runs a
+# copy in a hidden folder of the fixture, so that its add.dat stays out of the build tree.
 smoke_start_program() {
-    (cd "$1" && exec "${2:-$BINARY}") >"$SMOKE_OUT/program.log" 2>&1 &
+    local binary=${2:-$FIXTURE/.bin/orvindel}
+    if [ -z "${2:-}" ] && [ ! -x "$binary" ]; then
+        mkdir -p "$FIXTURE/.bin"
+        cp "$BINARY" "$binary"
+    fi
+    (cd "$1" && exec "$binary") >"$SMOKE_OUT/program.log" 2>&1 &
     PROGRAM_PID=$!
     until_true 20 main_window_id || fail "the window Orvindel did not appear"
     MAIN_WINDOW=$(main_window_id)
