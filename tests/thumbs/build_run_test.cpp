@@ -186,6 +186,8 @@ TEST_F(BuildRunTest, AFolderChangeDuringTheRunEndsItForTheNewFolder) {
     const FolderMove moves[] = {
         {"another folder", [](main_window::frmMain& m) { m.Dir.SetPath("C:\\one"); }, "C:\\one", 1},
         {"another drive", [](main_window::frmMain& m) { m.Drive.SetDrive("D:"); }, "D:\\", 1},
+        {"a favorite", [](main_window::frmMain& m) { m.mnuBookMark_Fold.OnClick(1); }, "C:\\one",
+         1},
         {"an empty folder", [](main_window::frmMain& m) { m.Dir.SetPath("C:\\empty"); },
          "C:\\empty", 0},
         {"away and back",
@@ -199,6 +201,9 @@ TEST_F(BuildRunTest, AFolderChangeDuringTheRunEndsItForTheNewFolder) {
     MakeFolder("empty");
     MakeFolder("one");
     testsupport::WriteSolidPicture(HostC("one") / "only.bmp", 10, 10, 0x00FF00);
+    main().Dir.SetPath("C:\\one");
+    main().mnuBookMark_Add.OnClick();  // favorite 1
+    ASSERT_TRUE(main().mnuBookMark_Fold.IsLoaded(1));
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);
         main().Drive.SetDrive("C:");
