@@ -9,7 +9,7 @@ namespace app {
 
 // The state the windows share.
 struct Module {
-    std::string strDrive;          // the drive last entered without error
+    std::string strDrive;  // the drive last entered without error
     std::int16_t intLastButton = 0;
     std::int16_t intThumbCount = 0;
     toolkit::Collection colBookMark;

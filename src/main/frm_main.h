@@ -27,7 +27,7 @@ struct MainLinks {
 // The main window: the three lists on the left, the thumbnail grid on the right, the progress
 // box, Stop, Show and the count along the bottom.
 class frmMain : public toolkit::Form {
-public:
+  public:
     frmMain(app::Module& module, MainLinks links);
     ~frmMain() override;
 
@@ -62,7 +62,7 @@ public:
 
     MainLinks& Links() { return links_; }
 
-private:
+  private:
     void Form_Load();
     void Form_Unload(bool& cancel);
     void Drive_Change();

@@ -9,7 +9,7 @@ namespace toolkit {
 
 // Owns the platform's application object; one per process, made first in main() or a test's main.
 class Application {
-public:
+  public:
     Application(int& argc, char** argv);
     ~Application();
     Application(const Application&) = delete;
@@ -18,7 +18,7 @@ public:
     // Runs the event loop until the last loaded form unloads; returns the exit code.
     int Run();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "toolkit/form.h"
@@ -11,7 +12,7 @@ namespace toolkit {
 
 // A child control: owns its platform widget, placed in twips in its container.
 class Control {
-public:
+  public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -33,12 +34,15 @@ public:
 
     QWidget* Widget() const { return widget_; }
 
-protected:
+  protected:
     Control(Container& parent, QWidget* widget, const Twips& place);
 
-private:
+  private:
     QWidget* widget_;  // owned by the container's widget tree
     bool visible_ = true;
 };
+
+// Keyboard focus moves through the controls in this order.
+void SetTabOrder(std::initializer_list<Control*> controls);
 
 }  // namespace toolkit

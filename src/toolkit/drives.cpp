@@ -81,7 +81,8 @@ std::vector<char> DriveTable::Letters() const {
 }
 
 std::optional<fs::path> DriveTable::Root(char letter) const {
-    const auto it = roots_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    const auto it =
+        roots_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
     if (it == roots_.end()) return std::nullopt;
     return it->second;
 }
@@ -125,7 +126,8 @@ std::optional<std::string> DriveTable::ToWindows(const fs::path& host) const {
     if (!best) return std::nullopt;
     std::string root = best->second.string();
     if (root.size() > 1 && root.back() == '/') root.pop_back();
-    std::string rest = root == "/" ? path.substr(1) : path.substr(std::min(root.size() + 1, path.size()));
+    std::string rest =
+        root == "/" ? path.substr(1) : path.substr(std::min(root.size() + 1, path.size()));
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.find('\\') != std::string::npos) return std::nullopt;
     std::replace(rest.begin(), rest.end(), '/', '\\');

@@ -11,7 +11,7 @@ namespace toolkit {
 // The program's paths keep the drive-letter form ("C:\Photos"). This table maps each letter to a
 // host folder; only the toolkit ever sees host paths.
 class DriveTable {
-public:
+  public:
     // C: is "/", then each volume mounted under /media, /run/media and /mnt gets the next letter
     // from D: in the order of its mount point. The folder list starts in the working folder.
     static DriveTable FromHost();
@@ -29,7 +29,7 @@ public:
     // holds it or a name in it holds a "\".
     std::optional<std::string> ToWindows(const std::filesystem::path& host) const;
 
-private:
+  private:
     std::map<char, std::filesystem::path> roots_;
     std::string startFolder_;
 };

@@ -7,7 +7,7 @@ namespace toolkit {
 
 // A failure a caller is expected to meet; what() is the description text shown to the user.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& description) : std::runtime_error(description) {}
     std::string Description() const { return what(); }
 };

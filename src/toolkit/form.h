@@ -7,6 +7,7 @@
 #include "toolkit/geometry.h"
 #include "toolkit/picture.h"
 
+class QMenuBar;
 class QWidget;
 
 namespace toolkit {
@@ -15,7 +16,7 @@ class CommandButton;
 
 // Something controls can be placed in: a form's inner area, a frame or a picture box.
 class Container {
-public:
+  public:
     virtual ~Container() = default;
     virtual QWidget* ContainerWidget() const = 0;
 };
@@ -40,7 +41,7 @@ enum class Modality { Modeless, Modal };
 // A top-level window. It loads on first use: the first Show, Hide or Load runs OnLoad. Unload
 // asks OnUnload, whose cancel flag keeps the form loaded; the close box goes the same way.
 class Form : public Container {
-public:
+  public:
     explicit Form(const FormStyle& style);
     ~Form() override;
     Form(const Form&) = delete;
@@ -82,8 +83,9 @@ public:
 
     QWidget* ContainerWidget() const override;
     QWidget* Window() const;
+    QMenuBar* MenuBar();  // made on first use, above the inner area
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,7 @@
 
 namespace toolkit {
 
-const Picture& ListImages::Item(int k) const {
+const Picture& ImageCollection::Item(int k) const {
     if (k < 1 || k > Count()) {
         throw Error("インデックスが有効範囲にありません。");
     }

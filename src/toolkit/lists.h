@@ -12,7 +12,7 @@ namespace toolkit {
 // Drives by letter. Drive() is the letter and colon ("C:"); a set takes any text that starts
 // with a letter and raises OnChange when the letter changes.
 class DriveList : public Control {
-public:
+  public:
     DriveList(Container& parent, const Twips& place);
     ~DriveList() override;
 
@@ -21,7 +21,7 @@ public:
     std::string Drive() const;
     void SetDrive(const std::string& text);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -31,7 +31,7 @@ private:
 // drive's last folder); it throws Error when the folder cannot be entered and raises OnChange
 // when the path changes.
 class FolderList : public Control {
-public:
+  public:
     FolderList(Container& parent, const Twips& place);
     ~FolderList() override;
 
@@ -40,7 +40,7 @@ public:
     std::string Path() const;
     void SetPath(const std::string& path);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -49,7 +49,7 @@ private:
 // with case ignored. A set of the path re-reads the folder; a folder that cannot be read lists
 // nothing. SetListIndex always raises OnClick, as does the user's selection by mouse or keys.
 class FileList : public Control {
-public:
+  public:
     FileList(Container& parent, const Twips& place);
     ~FileList() override;
 
@@ -64,7 +64,7 @@ public:
     int ListIndex() const;  // -1 when none is selected
     void SetListIndex(int index);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -72,7 +72,7 @@ private:
 // A list of items with a check box each. OnItemCheck is raised whenever a mark changes, also by
 // SetChecked; setting the mark an item already has raises nothing.
 class CheckList : public Control {
-public:
+  public:
     CheckList(Container& parent, const Twips& place);
     ~CheckList() override;
 
@@ -85,7 +85,7 @@ public:
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

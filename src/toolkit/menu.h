@@ -14,7 +14,7 @@ class Form;
 
 // A top-level menu of a form's menu bar. OnClick runs as it opens, before its items show.
 class Menu {
-public:
+  public:
     Menu(Form& form, const std::string& caption);
     ~Menu();
     Menu(const Menu&) = delete;
@@ -25,13 +25,13 @@ public:
     std::string Caption() const;
     QMenu* Widget() const { return menu_; }
 
-private:
+  private:
     QMenu* menu_;  // owned by the form's menu bar
 };
 
 // An item of a menu; the caption "-" makes a separator.
 class MenuItem {
-public:
+  public:
     MenuItem(Menu& menu, const std::string& caption);
     ~MenuItem();
     MenuItem(const MenuItem&) = delete;
@@ -50,7 +50,7 @@ public:
 
     QAction* Action() const { return action_; }
 
-private:
+  private:
     friend class MenuItemArray;
     MenuItem(QMenu* menu, QAction* action);
     void Bind();
@@ -60,7 +60,7 @@ private:
 // Items that share one handler, told apart by index. Element 0 exists from the layout on; Load(k)
 // makes element k as a copy of element 0 placed after the array's last element.
 class MenuItemArray {
-public:
+  public:
     MenuItemArray(Menu& menu, const std::string& caption);
     ~MenuItemArray();
 
@@ -69,10 +69,10 @@ public:
     void Load(int index);    // throws Error when it is loaded already
     void Unload(int index);  // throws Error for element 0 or one not loaded
     bool IsLoaded(int index) const;
-    int UBound() const;      // the highest loaded index
+    int UBound() const;               // the highest loaded index
     MenuItem& operator[](int index);  // throws Error when not loaded
 
-private:
+  private:
     QMenu* menu_;
     std::vector<std::unique_ptr<MenuItem>> items_;  // by index; null where none is loaded
 };

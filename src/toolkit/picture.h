@@ -11,7 +11,7 @@ namespace toolkit {
 // decoding. A picture decoded at reduced size still reports its natural size, and drawing
 // maps the natural rectangle onto the pixels it holds.
 class Picture {
-public:
+  public:
     Picture();  // the empty picture
     explicit Picture(const QImage& pixels);
     Picture(const QImage& pixels, int naturalWidth, int naturalHeight);
@@ -24,7 +24,7 @@ public:
     // Two pictures are the same when they share one decoded image.
     bool SameAs(const Picture& other) const { return data_ == other.data_; }
 
-private:
+  private:
     struct Data;
     std::shared_ptr<const Data> data_;
 };

@@ -9,9 +9,9 @@
 namespace toolkit {
 
 struct PictureBoxStyle {
-    bool border = true;      // a 2-pixel sunken border inside the outer size
-    bool autoSize = false;   // the inner size follows the picture's natural size
-    bool autoRedraw = false; // drawing persists in an image that Clear, Refresh and Image() use
+    bool border = true;       // a 2-pixel sunken border inside the outer size
+    bool autoSize = false;    // the inner size follows the picture's natural size
+    bool autoRedraw = false;  // drawing persists in an image that Clear, Refresh and Image() use
     Color backColor = colors::kButtonFace;
     Color foreColor = colors::kWindowText;
     bool focusable = false;
@@ -19,13 +19,13 @@ struct PictureBoxStyle {
 
 // A picture with optional persistent drawing; scale is in pixels of the inner area.
 class PictureBox : public Control, public Container {
-public:
+  public:
     PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style = {});
     ~PictureBox() override;
 
     std::function<void()> OnClick;
-    std::function<void(int keyCode, int shift)> OnKeyUp;    // Windows key codes: Left 37, Right 39
-    std::function<void(int character)> OnKeyPress;          // only keys that yield a character
+    std::function<void(int keyCode, int shift)> OnKeyUp;  // Windows key codes: Left 37, Right 39
+    std::function<void(int character)> OnKeyPress;        // only keys that yield a character
 
     void SetPicture(const Picture& picture);
     Picture GetPicture() const;
@@ -49,7 +49,7 @@ public:
 
     QWidget* ContainerWidget() const override;
 
-private:
+  private:
     friend void StretchBlt(PictureBox&, int, int, int, int, const PictureBox&, int, int, int, int);
     struct Impl;
     std::unique_ptr<Impl> impl_;

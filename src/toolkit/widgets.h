@@ -11,7 +11,7 @@ namespace toolkit {
 
 // A push button. Graphical buttons show their picture above the caption.
 class CommandButton : public Control {
-public:
+  public:
     CommandButton(Container& parent, const Twips& place, const std::string& caption,
                   bool graphical = false);
     ~CommandButton() override;
@@ -25,7 +25,7 @@ public:
     // Runs OnClick as a press by the user would, if the button is enabled.
     void Press();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -33,7 +33,7 @@ private:
 // A vertical scroll bar. OnChange when the value changes (a set, a click, a released drag);
 // OnScroll while the thumb is dragged.
 class VScrollBar : public Control {
-public:
+  public:
     VScrollBar(Container& parent, const Twips& place);
     ~VScrollBar() override;
 
@@ -49,7 +49,7 @@ public:
     void SetSmallChange(int step);
     void SetLargeChange(int step);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -63,14 +63,14 @@ struct LabelStyle {
 };
 
 class Label : public Control {
-public:
+  public:
     Label(Container& parent, const Twips& place, const std::string& caption,
           const LabelStyle& style = {});
     void SetCaption(const std::string& caption);
     std::string Caption() const;
     Color BackColor() const;
 
-private:
+  private:
     Color backColor_;
 };
 
@@ -81,14 +81,14 @@ struct TextBoxStyle {
 };
 
 class TextBox : public Control {
-public:
+  public:
     TextBox(Container& parent, const Twips& place, const TextBoxStyle& style = {});
     void SetText(const std::string& text);
     std::string Text() const;
     bool ReadOnly() const;
     Color BackColor() const;
 
-private:
+  private:
     Color backColor_;
 };
 
@@ -96,7 +96,7 @@ enum class FrameStyle { Invisible, HorizontalRule };
 
 // A container with no caption: either an invisible group or a drawn horizontal rule.
 class Frame : public Control, public Container {
-public:
+  public:
     Frame(Container& parent, const Twips& place, FrameStyle style = FrameStyle::Invisible);
     QWidget* ContainerWidget() const override;
 };

@@ -52,8 +52,9 @@ QImage PatternImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, qRgb((x * 255) / std::max(1, width - 1),
-                                      (y * 255) / std::max(1, height - 1), 128));
+            image.setPixel(
+                x, y,
+                qRgb((x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1), 128));
         }
     }
     return image;
@@ -110,7 +111,8 @@ MessageBoxes::MessageBoxes() : impl_(std::make_unique<Impl>()) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible()) continue;
-            impl->shown.push_back({box->text().toStdString(), box->windowTitle().toStdString(),
+            impl->shown.push_back({box->property("programText").toString().toStdString(),
+                                   box->windowTitle().toStdString(),
                                    box->icon() == QMessageBox::Critical,
                                    box->icon() == QMessageBox::Warning});
             box->accept();

@@ -13,7 +13,7 @@ namespace testsupport {
 
 // A fresh temporary folder, removed with everything in it when the object goes.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -21,20 +21,20 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Installs a drive table of temporary folders: C: and D: exist, E: is a drive without a medium
 // (its root is missing). The folder list starts at C:\. The host's table comes back afterwards.
 class TestDrives {
-public:
+  public:
     TestDrives();
     ~TestDrives();
     const std::filesystem::path& C() const { return c_.Path(); }
     const std::filesystem::path& D() const { return d_.Path(); }
 
-private:
+  private:
     TempFolder c_;
     TempFolder d_;
     TempFolder e_parent_;
@@ -44,8 +44,8 @@ private:
 // follows its place, so a test can tell which part of the picture landed where.
 void WritePicture(const std::filesystem::path& path, int width, int height,
                   const char* format = "bmp");
-void WriteSolidPicture(const std::filesystem::path& path, int width, int height,
-                       unsigned int rgb, const char* format = "bmp");
+void WriteSolidPicture(const std::filesystem::path& path, int width, int height, unsigned int rgb,
+                       const char* format = "bmp");
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
@@ -55,7 +55,7 @@ bool WaitUntil(const std::function<bool()>& condition,
 
 // Answers the message boxes that appear while it lives: records each text and icon, presses OK.
 class MessageBoxes {
-public:
+  public:
     MessageBoxes();
     ~MessageBoxes();
     struct Shown {
@@ -66,7 +66,7 @@ public:
     };
     const std::vector<Shown>& All() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,9 @@
+#include "app/program.h"
+#include "toolkit/application.h"
+
+int main(int argc, char** argv) {
+    toolkit::Application application(argc, argv);
+    app::Program program;
+    program.Start();
+    return application.Run();
+}

@@ -1,0 +1,107 @@
+#include "toolkit/application.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "toolkit/drives.h"
+#include "toolkit/form_registry.h"
+#include "toolkit/metadata.h"
+#include "toolkit/qt_text.h"
+
+namespace toolkit {
+
+namespace {
+int beeps = 0;
+MousePointer screenPointer = MousePointer::Default;
+}  // namespace
+
+struct Application::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+    QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
+    // Forms decide themselves when the program ends: with the last one unloaded.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() = default;
+
+int Application::Run() {
+    if (FormRegistry::LoadedCount() == 0) return 0;
+    return QApplication::exec();
+}
+
+namespace App {
+std::string Title() { return metadata::kTitle; }
+std::string Path() {
+    const auto folder = Drives().ToWindows(QApplication::applicationDirPath().toStdString());
+    return folder.value_or("C:\\");
+}
+int Major() { return metadata::kMajor; }
+int Minor() { return metadata::kMinor; }
+int Revision() { return metadata::kRevision; }
+std::string Comments() { return metadata::kComments; }
+std::string LegalCopyright() { return metadata::kLegalCopyright; }
+std::string CompanyName() { return metadata::kCompanyName; }
+std::string ProductName() { return metadata::kProductName; }
+std::string FileVersion() { return metadata::kFileVersion; }
+std::string ProductVersion() { return metadata::kProductVersion; }
+std::string InternalName() { return metadata::kInternalName; }
+std::string OriginalFilename() { return metadata::kOriginalFilename; }
+}  // namespace App
+
+void DoEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Beep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int BeepCount() { return beeps; }
+
+namespace {
+QRect ScreenGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+int ScreenWidthTwips() { return ScreenGeometry().width() * kTwipsPerPixel; }
+int ScreenHeightTwips() { return ScreenGeometry().height() * kTwipsPerPixel; }
+
+void SetScreenMousePointer(MousePointer pointer) {
+    if (pointer == screenPointer) return;
+    screenPointer = pointer;
+    if (pointer == MousePointer::Hourglass) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
+MousePointer ScreenMousePointer() { return screenPointer; }
+
+void MsgBox(const std::string& text, MessageIcon icon) {
+    // The program writes line breaks as CR LF; Qt breaks lines at LF alone.
+    QString shown = ToQString(text);
+    shown.replace("\r\n", "\n");
+    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
+                    QString::fromUtf8(metadata::kTitle), shown, QMessageBox::Ok);
+    box.setProperty("programText", ToQString(text));
+    // The user must see the arrow over a message, whatever long work is under way.
+    const bool hourglass = screenPointer == MousePointer::Hourglass;
+    if (hourglass) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    box.exec();
+    if (hourglass) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace toolkit

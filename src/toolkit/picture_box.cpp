@@ -1,0 +1,188 @@
+#include "toolkit/picture_box.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "toolkit/click_tracker.h"
+#include "toolkit/decode.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/qt_colors.h"
+
+namespace toolkit {
+
+namespace {
+
+class PictureWidget : public QFrame {
+  public:
+    std::function<void(QPainter&, const QRect&)> paint;
+    std::function<void()> click;
+    std::function<void(QKeyEvent*)> keyPress;
+    std::function<void(QKeyEvent*)> keyRelease;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setClipRegion(event->region());
+            if (paint) paint(painter, contentsRect());
+        }
+        QFrame::paintEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (click_.Release(event, this) && click) click();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (keyPress) keyPress(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (keyRelease) keyRelease(event);
+    }
+
+  private:
+    ClickTracker click_;
+};
+
+}  // namespace
+
+struct PictureBox::Impl {
+    PictureBoxStyle style;
+    PictureWidget* widget = nullptr;
+    QWidget* children = nullptr;
+    Picture picture;
+    QImage canvas;  // the persistent image, made on the first drawing
+
+    int Border() const { return style.border ? 2 : 0; }
+    QSize Inner() const { return widget->contentsRect().size(); }
+
+    void DrawPicture(QPainter& painter, const QPoint& origin) const {
+        if (picture.IsEmpty()) return;
+        const QRect target(origin, QSize(picture.Width(), picture.Height()));
+        painter.drawImage(target, picture.Pixels());
+    }
+
+    QImage& Canvas() {
+        if (canvas.size() != Inner()) ResetCanvas();
+        return canvas;
+    }
+
+    void ResetCanvas() {
+        canvas = QImage(Inner().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        canvas.fill(ToQColor(style.backColor));
+        QPainter painter(&canvas);
+        DrawPicture(painter, QPoint(0, 0));
+    }
+};
+
+PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style)
+    : Control(parent, new PictureWidget, place), impl_(std::make_unique<Impl>()) {
+    impl_->style = style;
+    auto* widget = static_cast<PictureWidget*>(Widget());
+    impl_->widget = widget;
+    if (style.border) {
+        widget->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        widget->setLineWidth(2);
+    } else {
+        widget->setFrameStyle(QFrame::NoFrame);
+    }
+    widget->setFocusPolicy(style.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    widget->paint = [impl = impl_.get()](QPainter& painter, const QRect& inner) {
+        if (!impl->canvas.isNull() && impl->canvas.size() == inner.size()) {
+            painter.drawImage(inner.topLeft(), impl->canvas);
+            return;
+        }
+        painter.fillRect(inner, ToQColor(impl->style.backColor));
+        impl->DrawPicture(painter, inner.topLeft());
+    };
+    widget->click = [this] {
+        if (OnClick) OnClick();
+    };
+    widget->keyPress = [this](QKeyEvent* event) {
+        if (!event->text().isEmpty() && OnKeyPress) OnKeyPress(event->text().at(0).unicode());
+    };
+    widget->keyRelease = [this](QKeyEvent* event) {
+        // Held keys repeat releases too; only the real one counts.
+        if (event->isAutoRepeat()) return;
+        if (OnKeyUp) OnKeyUp(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
+    };
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::SetPicture(const Picture& picture) {
+    impl_->picture = picture;
+    if (impl_->style.autoSize && !picture.IsEmpty()) {
+        const int border = 2 * impl_->Border();
+        impl_->widget->resize(picture.Width() + border, picture.Height() + border);
+    }
+    if (!impl_->canvas.isNull()) impl_->ResetCanvas();
+    impl_->widget->update();
+}
+
+Picture PictureBox::GetPicture() const { return impl_->picture; }
+
+void PictureBox::SetBackColor(Color color) {
+    impl_->style.backColor = color;
+    // A new back colour clears the persistent drawing.
+    if (!impl_->canvas.isNull()) impl_->ResetCanvas();
+    impl_->widget->update();
+}
+Color PictureBox::BackColor() const { return impl_->style.backColor; }
+void PictureBox::SetForeColor(Color color) { impl_->style.foreColor = color; }
+
+int PictureBox::InnerWidth() const { return impl_->Inner().width(); }
+int PictureBox::InnerHeight() const { return impl_->Inner().height(); }
+
+void PictureBox::Move(double left, double top) {
+    impl_->widget->move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+}
+
+void PictureBox::Clear() {
+    impl_->ResetCanvas();
+    impl_->widget->update();
+}
+
+void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
+    QImage& canvas = impl_->Canvas();
+    const int left = static_cast<int>(std::lround(std::min(x1, x2)));
+    const int top = static_cast<int>(std::lround(std::min(y1, y2)));
+    const int right = static_cast<int>(std::lround(std::max(x1, x2)));
+    const int bottom = static_cast<int>(std::lround(std::max(y1, y2)));
+    QPainter painter(&canvas);
+    painter.fillRect(QRect(left, top, right - left, bottom - top),
+                     ToQColor(impl_->style.foreColor));
+    impl_->widget->update();
+}
+
+Picture PictureBox::Image() const {
+    if (impl_->canvas.isNull() || impl_->canvas.size() != impl_->Inner()) impl_->ResetCanvas();
+    return Picture(impl_->canvas);
+}
+
+QWidget* PictureBox::ContainerWidget() const {
+    if (!impl_->children) {
+        impl_->children = new QWidget(impl_->widget);
+        impl_->children->setGeometry(impl_->widget->contentsRect());
+        impl_->children->show();
+    }
+    return impl_->children;
+}
+
+void StretchBlt(PictureBox& dst, int dx, int dy, int dw, int dh, const PictureBox& src, int sx,
+                int sy, int sw, int sh) {
+    const Picture& picture = src.impl_->picture;
+    if (picture.IsEmpty() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    // The source rectangle is in natural pixels; a picture decoded at reduced size holds fewer.
+    const QImage& pixels = picture.Pixels();
+    const double fx = pixels.width() / static_cast<double>(picture.Width());
+    const double fy = pixels.height() / static_cast<double>(picture.Height());
+    const QRectF from(sx * fx, sy * fy, sw * fx, sh * fy);
+    detail::StretchImage(dst.impl_->Canvas(), QRect(dx, dy, dw, dh), pixels, from);
+    dst.impl_->widget->update();
+}
+
+}  // namespace toolkit

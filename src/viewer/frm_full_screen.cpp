@@ -1,0 +1,91 @@
+#include "viewer/frm_full_screen.h"
+
+#include "app/module.h"
+#include "toolkit/application.h"
+#include "toolkit/error.h"
+
+namespace viewer {
+
+namespace {
+constexpr int kKeyLeft = 37;
+constexpr int kKeyRight = 39;
+
+toolkit::FormStyle FullScreenStyle() {
+    toolkit::FormStyle style;
+    style.caption = "Form2";
+    style.border = toolkit::BorderStyle::None;
+    style.innerWidthTwips = 4680;
+    style.innerHeightTwips = 3195;
+    style.backColor = toolkit::colors::kBlack;
+    style.showInTaskbar = false;
+    return style;
+}
+
+toolkit::PictureBoxStyle ImageBox() {
+    toolkit::PictureBoxStyle style;
+    style.border = false;
+    style.autoSize = true;
+    style.autoRedraw = true;
+    style.backColor = toolkit::colors::kBlack;
+    style.focusable = true;
+    return style;
+}
+}  // namespace
+
+frmFullScreen::frmFullScreen()
+    : toolkit::Form(FullScreenStyle()),
+      Picture1(*this, toolkit::Twips{0, 0, 720, 675}, ImageBox()) {
+    OnClick = [this] { Form_Click(); };
+    Picture1.OnClick = [this] { Form_Click(); };
+    Picture1.OnKeyPress = [this](int) { Form_Click(); };
+    Picture1.OnKeyUp = [this](int keyCode, int shift) { Picture1_KeyUp(keyCode, shift); };
+}
+
+void frmFullScreen::File_Click() {
+    if (!file_) return;
+    toolkit::SetScreenMousePointer(toolkit::MousePointer::Hourglass);
+    const std::string name = file_->List(file_->ListIndex());
+    const std::string path = app::JoinFolder(file_->Path()) + name;
+    try {
+        Picture1.SetPicture(toolkit::LoadPicture(path));
+    } catch (const toolkit::Error&) {
+        // Damaged, removed since it was listed, or too large: say so in place of the picture,
+        // so that the arrow keys can step on past it.
+        Picture1.SetPicture(toolkit::TextPicture("この画像は表示できません。\n" + name));
+    }
+    CentrePicture();
+    toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);
+    Show(toolkit::Modality::Modeless);
+    Picture1.SetFocus();
+}
+
+void frmFullScreen::CentrePicture() {
+    Picture1.Move((InnerWidth() - Picture1.InnerWidth()) / 2.0,
+                  (InnerHeight() - Picture1.InnerHeight()) / 2.0);
+}
+
+void frmFullScreen::Form_Click() {
+    Picture1.SetPicture(toolkit::Picture());
+    Hide();
+    toolkit::DoEvents();
+}
+
+void frmFullScreen::Picture1_KeyUp(int keyCode, int /*shift*/) {
+    if (!file_) return;
+    const int index = file_->ListIndex();
+    if (keyCode == kKeyRight) {
+        if (index + 1 < file_->ListCount()) {
+            file_->SetListIndex(index + 1);
+        } else {
+            toolkit::Beep();
+        }
+    } else if (keyCode == kKeyLeft) {
+        if (index - 1 >= 0) {
+            file_->SetListIndex(index - 1);
+        } else {
+            toolkit::Beep();
+        }
+    }
+}
+
+}  // namespace viewer

@@ -1,0 +1,105 @@
+# Sourced by each *_smoke.sh: a private X display with a window manager, the program in it, and
+# the few steps the scenarios share. Every wait has a deadline; nothing sleeps a fixed time.
+set -euo pipefail
+
+BINARY=${ORVINDEL_BINARY:?set ORVINDEL_BINARY to the built program}
+SMOKE_OUT=${SMOKE_OUT:-$(mktemp -d)}
+mkdir -p "$SMOKE_OUT"
+for tool in Xvfb xdotool import convert wmctrl openbox; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+PROGRAM_PID=
+XVFB_PID=
+WM_PID=
+FIXTURE=$(mktemp -d)
+
+smoke_cleanup() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$FIXTURE"
+}
+trap smoke_cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# until DEADLINE_SECONDS COMMAND...: runs COMMAND until it succeeds or the deadline passes.
+until_true() {
+    local deadline=$(($(date +%s) + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+smoke_start_display() {
+    local fd_file="$SMOKE_OUT/display"
+    rm -f "$fd_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    until_true 10 test -s "$fd_file" || fail "Xvfb did not start"
+    export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+    until_true 10 xdpyinfo || fail "display $DISPLAY does not answer"
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    until_true 10 wmctrl -m || fail "no window manager"
+}
+
+# smoke_start_program FOLDER [BINARY]: starts the program with FOLDER as its working folder,
+# so that the folder list starts there, and waits for the main window.
+smoke_start_program() {
+    (cd "$1" && exec "${2:-$BINARY}") >"$SMOKE_OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    until_true 20 main_window_id || fail "the window Orvindel did not appear"
+    MAIN_WINDOW=$(main_window_id)
+}
+
+main_window_id() { xdotool search --onlyvisible --name '^Orvindel$' | head -n 1 | grep .; }
+viewer_window_id() { xdotool search --onlyvisible --name '^Form2$' | head -n 1 | grep .; }
+viewer_hidden() { ! viewer_window_id; }
+
+smoke_shot() {
+    import -window root "$SMOKE_OUT/$1.png"
+    echo "screenshot: $SMOKE_OUT/$1.png"
+}
+
+# pixel SHOT X Y: the colour of one pixel of a screenshot, as "R,G,B".
+pixel() {
+    convert "$SMOKE_OUT/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
+}
+
+# click_in_main X Y: clicks at a point of the main window's inner area, which lies below the
+# menu bar: the window is 297 px high inside, the rest is the menu bar.
+click_in_main() {
+    local info x y height
+    info=$(xwininfo -id "$MAIN_WINDOW")
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    xdotool mousemove "$((x + $1))" "$((y + height - 297 + $2))" click 1
+}
+
+smoke_close_main_and_expect_exit_0() {
+    wmctrl -c Orvindel
+    local deadline=$(($(date +%s) + 20))
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the program did not end after its window closed"
+        sleep 0.1
+    done
+    local code=0
+    wait "$PROGRAM_PID" || code=$?
+    PROGRAM_PID=
+    [ "$code" = 0 ] || fail "the program ended with exit code $code"
+    ! xdotool search --name '^(Orvindel|Form2)$' >/dev/null 2>&1 || fail "a window was left"
+}
