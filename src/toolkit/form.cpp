@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QWidget>
 
 #include "toolkit/click_tracker.h"
@@ -27,7 +28,11 @@ int loadedForms = 0;
 }
 void Loaded() { ++loadedForms; }
 void Unloaded() {
-    if (--loadedForms == 0) QCoreApplication::exit(0);
+    // exit() with no loop running would make every later loop, a modal show's too, return at
+    // once; with none running there is nothing to end.
+    if (--loadedForms == 0 && QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
+    }
 }
 int LoadedCount() { return loadedForms; }
 }  // namespace FormRegistry
