@@ -48,6 +48,8 @@ frmAbout::frmAbout()
       txtHttp(*this, {1680, 720, 2415, 255}, PlainTextStyle()),
       Label1(*this, {960, 720, 615, 255}, "HP"),
       Label2(*this, {960, 960, 615, 255}, "著作権") {
+    toolkit::SetTabOrder(
+        {&cmdOK, &picIcon, &lblTitle, &lblVersion, &txtDisclaimer, &txtHttp, &Label1, &Label2});
     SetDefaultButton(&cmdOK);
     SetCancelButton(&cmdOK);
 }

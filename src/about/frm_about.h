@@ -26,7 +26,7 @@ class frmAbout : public toolkit::Form {
   public:
     frmAbout();
 
-    // Declared in tab order, so that cmdOK holds the focus when the box first opens.
+    // In tab order, so that cmdOK holds the focus when the box first opens.
     toolkit::CommandButton cmdOK;
     toolkit::PictureBox picIcon;
     toolkit::Label lblTitle;
