@@ -3,7 +3,7 @@
 # revision in the fourth field, as the version resource counts them.
 set(ORVINDEL_TITLE "Orvindel")
 set(ORVINDEL_COMMENTS "https://orvindel.invalid/")
-set(ORVINDEL_LEGAL_COPYRIGHT "© 2026 the Orvindel developers")
+set(ORVINDEL_LEGAL_COPYRIGHT "© the Orvindel developers")
 set(ORVINDEL_COMPANY_NAME "the Orvindel developers")
 set(ORVINDEL_PRODUCT_NAME "Orvindel")
 set(ORVINDEL_INTERNAL_NAME "orvindel")
