@@ -34,7 +34,10 @@ Application::~Application() = default;
 
 int Application::Run() {
     if (FormRegistry::LoadedCount() == 0) return 0;
-    return QApplication::exec();
+    FormRegistry::SetRunning(true);
+    const int code = QApplication::exec();
+    FormRegistry::SetRunning(false);
+    return code;
 }
 
 namespace App {

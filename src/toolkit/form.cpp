@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QWidget>
 
 #include "toolkit/click_tracker.h"
@@ -25,16 +24,16 @@ namespace toolkit {
 namespace FormRegistry {
 namespace {
 int loadedForms = 0;
-}
+bool running = false;
+}  // namespace
 void Loaded() { ++loadedForms; }
 void Unloaded() {
-    // exit() with no loop running would make every later loop, a modal show's too, return at
-    // once; with none running there is nothing to end.
-    if (--loadedForms == 0 && QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(0);
-    }
+    // Qt remembers an exit asked for outside the loop and ends every later loop at once, modal
+    // ones too; so ask only while the program's own loop runs.
+    if (--loadedForms == 0 && running) QCoreApplication::exit(0);
 }
 int LoadedCount() { return loadedForms; }
+void SetRunning(bool value) { running = value; }
 }  // namespace FormRegistry
 
 namespace {

@@ -5,4 +5,6 @@ namespace toolkit::FormRegistry {
 void Loaded();
 void Unloaded();
 int LoadedCount();
+// Whether Application::Run's loop is running, the one the last unload ends.
+void SetRunning(bool running);
 }  // namespace toolkit::FormRegistry

@@ -40,12 +40,16 @@ MenuItem::~MenuItem() = default;
 
 void MenuItem::SetCaption(const std::string& caption) { action_->setText(ToQString(caption)); }
 std::string MenuItem::Caption() const { return FromQString(action_->text()); }
-void MenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
-bool MenuItem::Enabled() const { return action_->isEnabled(); }
+void MenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    action_->setEnabled(enabled);
+}
+// Qt reports a hidden action as disabled; the item's own setting is what was set.
+bool MenuItem::Enabled() const { return enabled_; }
 void MenuItem::SetVisible(bool visible) { action_->setVisible(visible); }
 bool MenuItem::Visible() const { return action_->isVisible(); }
 void MenuItem::Choose() {
-    if (action_->isEnabled() && action_->isVisible()) action_->trigger();
+    if (enabled_ && action_->isVisible()) action_->trigger();
 }
 
 MenuItemArray::MenuItemArray(Menu& menu, const std::string& caption) : menu_(menu.Widget()) {
@@ -78,11 +82,11 @@ void MenuItemArray::Load(int index) {
     const qsizetype at = actions.indexOf(last);
     QAction* before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
     auto* action = new QAction(model.Action()->text(), menu_);
-    action->setEnabled(model.Enabled());
     action->setVisible(model.Visible());
     menu_->insertAction(before, action);
     if (static_cast<int>(items_.size()) <= index) items_.resize(static_cast<size_t>(index) + 1);
     items_[static_cast<size_t>(index)] = std::unique_ptr<MenuItem>(new MenuItem(menu_, action));
+    items_[static_cast<size_t>(index)]->SetEnabled(model.Enabled());
     items_[static_cast<size_t>(index)]->OnClick = [this, index] {
         if (OnClick) OnClick(index);
     };

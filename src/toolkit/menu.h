@@ -55,6 +55,7 @@ class MenuItem {
     MenuItem(QMenu* menu, QAction* action);
     void Bind();
     QAction* action_;  // owned by the menu
+    bool enabled_ = true;
 };
 
 // Items that share one handler, told apart by index. Element 0 exists from the layout on; Load(k)

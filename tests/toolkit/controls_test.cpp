@@ -261,3 +261,38 @@ TEST(Text, LengthsAndCutsCountUtf16Units) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, AnArrayElementLoadedFromTheHiddenModelIsEnabledOnceShown) {
+    toolkit::Menu menu(form, "menu");
+    toolkit::MenuItemArray items(menu, "");
+    items[0].SetVisible(false);
+    int clicks = 0;
+    items.OnClick = [&](int) { ++clicks; };
+    items.Load(1);
+    items[1].SetVisible(true);
+    EXPECT_TRUE(items[1].Enabled());
+    EXPECT_TRUE(items[1].Action()->isEnabled());
+    items[1].Choose();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, UnloadingTheLastFormOutsideTheLoopLeavesLaterModalLoopsWorking) {
+    {
+        toolkit::Form alone({"alone", toolkit::BorderStyle::FixedDialog, 3000, 2000});
+        alone.Show();
+        alone.Unload();
+    }
+    toolkit::Form dialog({"dialog", toolkit::BorderStyle::FixedDialog, 3000, 2000});
+    bool hiddenByTimer = false;
+    QTimer::singleShot(50, [&] {
+        hiddenByTimer = true;
+        dialog.Hide();
+    });
+    dialog.Show(toolkit::Modality::Modal);
+    EXPECT_TRUE(hiddenByTimer);
+    dialog.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/collection.h"
+
+namespace favorites {
+
+// What "add.dat" holds: one folder path a line, code page 932, each line ending in CR LF.
+struct BookmarkFile {
+    // The paths, in file order, under keys equal to their texts.
+    toolkit::Collection entries;
+    // Lines whose bytes are not code page 932 (a file written on a system with another code page,
+    // or damaged), byte for byte. They are no favorites the program can show or enter, but they
+    // are written back after the entries, so that saving loses nothing the file held.
+    std::vector<std::string> foreignLines;
+};
+
+// Any of CR LF, a lone CR and a lone LF ends a line; a last line without one is read as well.
+// Empty lines and lines whose key repeats an earlier one are passed over.
+BookmarkFile ParseBookmarks(std::string_view bytes);
+
+// The entries in list order and then the foreign lines, each followed by CR LF; no byte-order
+// mark, and an empty list is no bytes at all. Throws toolkit::Error when an entry holds a
+// character that code page 932 cannot hold, rather than write it as something else.
+std::string FormatBookmarks(const toolkit::Collection& entries,
+                            const std::vector<std::string>& foreignLines = {});
+
+}  // namespace favorites

@@ -1,0 +1,121 @@
+#include "favorites/bookmark_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "toolkit/error.h"
+
+namespace {
+
+const std::string kExample("C:\\Photos\r\nD:\\\x89\xE6\x91\x9C\r\n");
+
+std::vector<std::string> Entries(const favorites::BookmarkFile& file) {
+    return {file.entries.begin(), file.entries.end()};
+}
+
+toolkit::Collection Of(const std::vector<std::string>& texts) {
+    toolkit::Collection collection;
+    for (const auto& text : texts) collection.Add(text, text);
+    return collection;
+}
+
+TEST(BookmarkFile, TheExampleListIsExactlyItsTwentyBytes) {
+    ASSERT_EQ(kExample.size(), 20u);
+    EXPECT_EQ(favorites::FormatBookmarks(Of({"C:\\Photos", "D:\\画像"})), kExample);
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(kExample);
+    EXPECT_EQ(Entries(file), (std::vector<std::string>{"C:\\Photos", "D:\\画像"}));
+    EXPECT_TRUE(file.foreignLines.empty());
+}
+
+TEST(BookmarkFile, AnEmptyListIsNoBytes) {
+    EXPECT_EQ(favorites::FormatBookmarks(toolkit::Collection()), "");
+    const favorites::BookmarkFile file = favorites::ParseBookmarks("");
+    EXPECT_EQ(file.entries.Count(), 0);
+    EXPECT_TRUE(file.foreignLines.empty());
+}
+
+struct Reading {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> entries;
+    std::string savedAgain;  // what the next save writes
+};
+
+void PrintTo(const Reading& c, std::ostream* os) { *os << c.what; }
+
+class BookmarkFileReading : public testing::TestWithParam<Reading> {};
+
+TEST_P(BookmarkFileReading, GivesTheseEntriesAndSavesThemSo) {
+    const Reading& c = GetParam();
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(c.bytes);
+    EXPECT_EQ(Entries(file), c.entries);
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines), c.savedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BookmarkFileReading,
+    testing::Values(
+        Reading{"three lines in order and case",
+                "C:\\b\r\nc:\\A\r\nD:\\Mixed Case\r\n",
+                {"C:\\b", "c:\\A", "D:\\Mixed Case"},
+                "C:\\b\r\nc:\\A\r\nD:\\Mixed Case\r\n"},
+        Reading{"a comma inside a path", "C:\\a,b\r\n", {"C:\\a,b"}, "C:\\a,b\r\n"},
+        Reading{"last line without CR LF",
+                "C:\\a\r\nD:\\\x89\xE6",
+                {"C:\\a", "D:\\画"},
+                "C:\\a\r\nD:\\\x89\xE6\r\n"},
+        Reading{"lone CR and lone LF end lines",
+                "C:\\a\rC:\\b\nC:\\c\r\n",
+                {"C:\\a", "C:\\b", "C:\\c"},
+                "C:\\a\r\nC:\\b\r\nC:\\c\r\n"},
+        Reading{
+            "LF CR is two line ends", "C:\\a\n\rC:\\b", {"C:\\a", "C:\\b"}, "C:\\a\r\nC:\\b\r\n"},
+        Reading{"empty lines",
+                "\r\n\r\nC:\\a\r\n\r\n\n\rC:\\b\r\n\r\n",
+                {"C:\\a", "C:\\b"},
+                "C:\\a\r\nC:\\b\r\n"},
+        Reading{"lines repeating a key",
+                "C:\\Photos\r\nD:\\x\r\nc:\\PHOTOS\r\nC:\\Photos\r\n",
+                {"C:\\Photos", "D:\\x"},
+                "C:\\Photos\r\nD:\\x\r\n"},
+        Reading{"full-width case variants",
+                "D:\\\x82\x60\r\nD:\\\x82\x81\r\n",
+                {"D:\\Ａ"},
+                "D:\\\x82\x60\r\n"},
+        Reading{"blanks stay part of the path", " C:\\a \r\n", {" C:\\a "}, " C:\\a \r\n"},
+        Reading{"a text without a colon",
+                "\\\\server\\share\r\n",
+                {"\\\\server\\share"},
+                "\\\\server\\share\r\n"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// A line that is not code page 932 (here: Latin-1 from another system, a cut-off lead byte, a
+// byte no code page 932 character starts with) is no entry, yet the lines after it are read,
+// and the next save writes it back byte for byte, so that nothing of the file is lost.
+TEST(BookmarkFile, LinesThatAreNotCodePage932AreKeptAsTheyAre) {
+    const std::string bytes =
+        "C:\\a\r\nC:\\Caf\xE9\r\nD:\\\x89\xE6\x91\x9C\r\nC:\\\x80x\r\nC:\\Caf\xE9\r\nC:\\b\r\n";
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(bytes);
+    EXPECT_EQ(Entries(file), (std::vector<std::string>{"C:\\a", "D:\\画像", "C:\\b"}));
+    EXPECT_EQ(file.foreignLines, (std::vector<std::string>{"C:\\Caf\xE9", "C:\\\x80x"}));
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines),
+              "C:\\a\r\nD:\\\x89\xE6\x91\x9C\r\nC:\\b\r\nC:\\Caf\xE9\r\nC:\\\x80x\r\n");
+}
+
+TEST(BookmarkFile, AnEntryCodePage932CannotHoldIsNeverWrittenAsSomethingElse) {
+    for (const char* entry : {"C:\\Café", "C:\\¥", "C:\\〜"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_THROW(favorites::FormatBookmarks(Of({"C:\\a", entry})), toolkit::Error);
+    }
+}
+
+}  // namespace

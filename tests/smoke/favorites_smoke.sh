@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Registers the folder shown through the favorites menu with the keyboard, closes the program and
+# finds add.dat beside the executable holding exactly that path in code page 932 with CR LF; the
+# next run lists it in the delete dialog. The program runs as a copy in the fixture folder, so
+# that its add.dat lies there and goes with it.
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$FIXTURE/bin" "$FIXTURE/画像"
+cp "$BINARY" "$FIXTURE/bin/orvindel"
+convert -size 20x20 xc:'#0000ff' "BMP3:$FIXTURE/画像/a.bmp"
+shown=$(realpath "$FIXTURE/画像")
+add_dat="$FIXTURE/bin/add.dat"
+# C: is the host's root: /tmp/x/画像 is C:\tmp\x\画像.
+printf 'C:%s\r\n' "${shown//\//\\}" | iconv -f UTF-8 -t CP932 >"$SMOKE_OUT/expected-add.dat"
+
+dialog_id() { xdotool search --onlyvisible --name '^フォルダのアドレスを削除$' | head -n 1 | grep .; }
+dialog_hidden() { ! dialog_id; }
+# The list's white inside, once the dialog has been drawn.
+dialog_drawn() {
+    test "$(import -window "$(dialog_id)" png:- | convert - -format '%[fx:int(255*p{200,100}.r)]' info:)" = 255
+}
+focus_main() { xdotool windowactivate --sync "$MAIN_WINDOW" >/dev/null 2>&1 || xdotool windowfocus --sync "$MAIN_WINDOW"; }
+
+smoke_start_display
+smoke_start_program "$shown" "$FIXTURE/bin/orvindel"
+[ ! -e "$add_dat" ] || fail "add.dat was there before the first run"
+focus_main
+# お気に入り(&X), then このフォルダのパスを登録(&A).
+xdotool key alt+x
+xdotool key a
+# Open the menu once more: the folder is its last item now.
+xdotool key alt+x
+smoke_shot registered
+xdotool key Escape
+smoke_close_main_and_expect_exit_0
+
+[ -f "$add_dat" ] || fail "no add.dat beside the executable"
+cmp "$add_dat" "$SMOKE_OUT/expected-add.dat" ||
+    fail "add.dat holds $(od -An -tx1 "$add_dat"), expected $(od -An -tx1 "$SMOKE_OUT/expected-add.dat")"
+
+# The next run reads it back: the delete dialog lists the favorite; Esc closes it.
+smoke_start_program "$FIXTURE" "$FIXTURE/bin/orvindel"
+focus_main
+xdotool key alt+x
+xdotool key d
+until_true 10 dialog_id || fail "the delete dialog did not open"
+until_true 10 dialog_drawn || fail "the delete dialog was not drawn"
+smoke_shot dialog
+import -window "$(dialog_id)" "$SMOKE_OUT/dialog-window.png"
+xdotool key Escape
+until_true 10 dialog_hidden || fail "Esc did not close the dialog"
+smoke_close_main_and_expect_exit_0
+cmp "$add_dat" "$SMOKE_OUT/expected-add.dat" || fail "the second run changed add.dat"
+echo "favorites smoke passed"
