@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/error.h"
+#include "toolkit/resources.h"
 
 namespace main_window {
 
@@ -58,6 +59,7 @@ frmMain::frmMain(app::Module& module, MainLinks links)
       mnuHelp_About(mnuHelp, "バージョン情報(&A)"),
       module_(module),
       links_(std::move(links)) {
+    SetIcon(toolkit::ResourcePicture("orvindel-icon.png"));
     File.SetPattern(kPicturePattern);
     Picture3.SetVisible(false);
     Picture2.SetVisible(false);

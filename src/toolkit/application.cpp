@@ -26,6 +26,8 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
+    // Lets the desktop match the windows to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(metadata::kInternalName));
     // Forms decide themselves when the program ends: with the last one unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
 }
