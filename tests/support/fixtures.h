@@ -40,8 +40,9 @@ class TestDrives {
     TempFolder e_parent_;
 };
 
-// Writes a picture of the given size: "bmp", "gif", "jpeg", "ico", "png". Each pixel's colour
-// follows its place, so a test can tell which part of the picture landed where.
+// Writes a picture of the given size in a format Qt can write: "bmp", "jpeg", "ico", "png"
+// (for GIF see bench/gif_writer.h). Each pixel's colour follows its place, so a test can tell
+// which part of the picture landed where.
 void WritePicture(const std::filesystem::path& path, int width, int height,
                   const char* format = "bmp");
 void WriteSolidPicture(const std::filesystem::path& path, int width, int height, unsigned int rgb,
