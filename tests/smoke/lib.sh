@@ -63,6 +63,19 @@ smoke_start_program() {
     PROGRAM_PID=$!
     until_true 20 main_window_id || fail "the window Orvindel did not appear"
     MAIN_WINDOW=$(main_window_id)
+    # The window manager may still move the window or hand it the focus: wait until it has.
+    until_true 10 main_window_settled || fail "the window Orvindel did not settle"
+}
+
+LAST_PLACE=
+main_window_settled() {
+    local place
+    place=$(xwininfo -id "$MAIN_WINDOW" | awk '/Absolute upper-left/ {print $4}' | tr '\n' ,)
+    if [ "$place" = "$LAST_PLACE" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WINDOW" ]; then
+        return 0
+    fi
+    LAST_PLACE=$place
+    return 1
 }
 
 main_window_id() { xdotool search --onlyvisible --name '^Orvindel$' | head -n 1 | grep .; }
