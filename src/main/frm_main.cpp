@@ -16,13 +16,11 @@ constexpr const char* kPicturePattern = "*.bmp;*.gif;*.jpeg;*.jpg;*.ico;*.cur";
 toolkit::PictureBoxStyle HiddenCanvas() {
     toolkit::PictureBoxStyle style;
     style.autoSize = true;
-    style.autoRedraw = true;
     return style;
 }
 
 toolkit::PictureBoxStyle ProgressBox() {
     toolkit::PictureBoxStyle style;
-    style.autoRedraw = true;
     style.foreColor = toolkit::colors::kBlue;
     return style;
 }

@@ -11,13 +11,13 @@ namespace toolkit {
 struct PictureBoxStyle {
     bool border = true;       // a 2-pixel sunken border inside the outer size
     bool autoSize = false;    // the inner size follows the picture's natural size
-    bool autoRedraw = false;  // drawing persists in an image that Clear, Refresh and Image() use
     Color backColor = colors::kButtonFace;
     Color foreColor = colors::kWindowText;
     bool focusable = false;
 };
 
-// A picture with optional persistent drawing; scale is in pixels of the inner area.
+// A picture and the drawing on it, which always persists: Clear, FillBox and StretchBlt work on an
+// image made on the first drawing, and Image() copies it. Scale is in pixels of the inner area.
 class PictureBox : public Control, public Container {
   public:
     PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style = {});

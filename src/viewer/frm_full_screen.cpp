@@ -25,7 +25,6 @@ toolkit::PictureBoxStyle ImageBox() {
     toolkit::PictureBoxStyle style;
     style.border = false;
     style.autoSize = true;
-    style.autoRedraw = true;
     style.backColor = toolkit::colors::kBlack;
     style.focusable = true;
     return style;

@@ -185,7 +185,6 @@ TEST_F(ControlsTest, MenuArrayElementsGoAfterTheLastOneAndComeOutAgain) {
 
 TEST_F(ControlsTest, PictureBoxDrawsPersistentlyAndImageIsACopy) {
     toolkit::PictureBoxStyle style;
-    style.autoRedraw = true;
     style.backColor = 0x00FFFFFF;
     style.foreColor = toolkit::colors::kBlue;
     toolkit::PictureBox box(form, Twips{0, 0, 1500, 300}, style);  // 100 x 20, 96 x 16 inside
