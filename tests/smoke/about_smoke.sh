@@ -57,7 +57,7 @@ y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
 # Wait for the box's paint, then read it: the icon stands inside picIcon's 2-pixel border.
 icon_x=$((x + 16 + 2))
 icon_y=$((y + 16 + 2))
-until_true 10 test "$(import -window root png:- | convert - -format "%[fx:int(255*p{$((icon_x + 20)),$((icon_y + 24))}.b)]" info:)" = 0 \
+until_true 10 screen_channel_is $((icon_x + 20)) $((icon_y + 24)) b 0 \
     || fail "the icon did not show"
 smoke_shot about
 expect_pixel about $((icon_x + 20)) $((icon_y + 24)) "255,255,0"
@@ -73,6 +73,8 @@ for row in "64 16 305 17 lblTitle" "64 32 305 17 lblVersion" "112 48 161 17 txtH
     [ "$(dark_in_row $((x + $1)) $((y + $2)) "$3" "$4")" -lt 100 ] || fail "$5 shows no text"
 done
 
+# Esc reaches the box only once the window manager has made it the active window.
+until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus"
 xdotool key Escape
 until_true 10 about_hidden || fail "Esc did not close the About box"
 until_true 10 main_window_id || fail "the main window is gone"

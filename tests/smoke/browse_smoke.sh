@@ -14,7 +14,8 @@ smoke_shot main
 # The first entry of the file list, which starts 128 px down the inner area.
 click_in_main 40 135
 until_true 10 viewer_window_id || fail "the viewer did not open"
-until_true 10 test "$(import -window root png:- | convert - -format '%[fx:int(255*p{640,512}.r)]' info:)" = 255 \
+until_true 10 viewer_active || fail "the viewer did not take the focus"
+until_true 10 screen_channel_is 640 512 r 255 \
     || fail "the picture did not show"
 smoke_shot viewer
 # 200 x 100 centred on a 1280 x 1024 screen: from (540, 462) to (739, 561).
@@ -29,7 +30,7 @@ expect_pixel viewer 5 5 "0,0,0"
 
 # Right shows the next file in the same window.
 xdotool key Right
-until_true 10 test "$(import -window root png:- | convert - -format '%[fx:int(255*p{640,512}.g)]' info:)" = 255 \
+until_true 10 screen_channel_is 640 512 g 255 \
     || fail "Right did not step to the next file"
 
 xdotool key Escape

@@ -24,6 +24,8 @@ trap smoke_cleanup EXIT
 
 fail() {
     echo "FAILED: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$SMOKE_OUT/failure.png" 2>/dev/null &&
+        echo "screenshot at the failure: $SMOKE_OUT/failure.png" >&2
     exit 1
 }
 
@@ -37,6 +39,16 @@ until_true() {
     done
 }
 
+# Starts openbox when none runs (under load it can lose the race for a new display and quit),
+# and tells whether it answers.
+window_manager_up() {
+    if [ -z "$WM_PID" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+        openbox >>"$SMOKE_OUT/openbox.log" 2>&1 &
+        WM_PID=$!
+    fi
+    wmctrl -m
+}
+
 smoke_start_display() {
     local fd_file="$SMOKE_OUT/display"
     rm -f "$fd_file"
@@ -45,9 +57,7 @@ smoke_start_display() {
     until_true 10 test -s "$fd_file" || fail "Xvfb did not start"
     export DISPLAY=":$(tr -d '\n' <"$fd_file")"
     until_true 10 xdpyinfo || fail "display $DISPLAY does not answer"
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    until_true 10 wmctrl -m || fail "no window manager"
+    until_true 20 window_manager_up || fail "no window manager"
 }
 
 # smoke_start_program FOLDER [BINARY]: starts the program with FOLDER as its working folder,
@@ -81,11 +91,21 @@ main_window_settled() {
 main_window_id() { xdotool search --onlyvisible --name '^Orvindel$' | head -n 1 | grep .; }
 viewer_window_id() { xdotool search --onlyvisible --name '^Form2$' | head -n 1 | grep .; }
 viewer_hidden() { ! viewer_window_id; }
+# Keys reach the viewer only once the window manager has made it the active window.
+viewer_active() { window_active "$(viewer_window_id)"; }
 
 smoke_shot() {
     import -window root "$SMOKE_OUT/$1.png"
     echo "screenshot: $SMOKE_OUT/$1.png"
 }
+
+# screen_channel_is X Y r|g|b VALUE: whether that channel (0 to 255) of a screen pixel, read anew
+# at each call, has that value; for until_true, which must re-read the screen on every try.
+screen_channel_is() {
+    [ "$(import -window root png:- | convert - -format "%[fx:int(255*p{$1,$2}.$3)]" info:)" = "$4" ]
+}
+
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # pixel SHOT X Y: the colour of one pixel of a screenshot, as "R,G,B".
 pixel() {

@@ -51,7 +51,8 @@ echo "thumbnails shown"
 # The fourth thumbnail opens the yellow icon, centred on the black screen.
 click_in_main "$(button_x 3)" "$(button_y 3)"
 until_true 10 viewer_window_id || fail "the thumbnail click did not open the viewer"
-until_true 10 test "$(import -window root png:- | convert - -format '%[fx:int(255*p{640,512}.g)]' info:)" = 255 \
+until_true 10 viewer_active || fail "the viewer did not take the focus"
+until_true 10 screen_channel_is 640 512 g 255 \
     || fail "the viewer does not show the clicked file"
 smoke_shot viewer
 expect_pixel viewer 640 512 "255,255,0"
