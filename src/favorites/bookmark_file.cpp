@@ -1,6 +1,6 @@
 #include "favorites/bookmark_file.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "toolkit/ansi.h"
 #include "toolkit/error.h"
@@ -33,14 +33,14 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 
 BookmarkFile ParseBookmarks(std::string_view bytes) {
     BookmarkFile file;
+    // Views into `bytes`, which outlives the loop; a search of the list itself would make a large
+    // file take quadratic time.
+    std::unordered_set<std::string_view> keptForeign;
     for (const std::string_view line : SplitLines(bytes)) {
         if (line.empty()) continue;
         const toolkit::AnsiText decoded = toolkit::FromAnsi(line);
         if (!decoded.Valid()) {
-            if (std::find(file.foreignLines.begin(), file.foreignLines.end(), line) ==
-                file.foreignLines.end()) {
-                file.foreignLines.emplace_back(line);
-            }
+            if (keptForeign.insert(line).second) file.foreignLines.emplace_back(line);
             continue;
         }
         file.entries.Add(decoded.text, decoded.text);
