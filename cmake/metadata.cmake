@@ -19,3 +19,6 @@ set(ORVINDEL_PRODUCT_VERSION "${ORVINDEL_FILE_VERSION}")
 unset(minor_digits)
 unset(minor_length)
 unset(minor_start)
+
+# Where the Debian package installs the program; an executable there keeps add.dat per user.
+set(ORVINDEL_PACKAGE_PREFIX "/usr")

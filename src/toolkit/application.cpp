@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 
 #include "toolkit/drives.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/metadata.h"
+#include "toolkit/own_file.h"
 #include "toolkit/qt_text.h"
 
 namespace toolkit {
@@ -45,7 +45,7 @@ int Application::Run() {
 namespace App {
 std::string Title() { return metadata::kTitle; }
 std::string Path() {
-    const auto folder = Drives().ToWindows(QApplication::applicationDirPath().toStdString());
+    const auto folder = Drives().ToWindows(Folders().executable);
     return folder.value_or("C:\\");
 }
 int Major() { return metadata::kMajor; }
