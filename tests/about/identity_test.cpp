@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <set>
 #include <string>
@@ -27,6 +28,11 @@ TEST(MetadataTest, HoldsTheProgramsVersionAndStrings) {
     EXPECT_EQ(App::Comments().rfind("https://", 0), 0u) << App::Comments();
     EXPECT_NE(App::LegalCopyright().find("the Orvindel developers"), std::string::npos);
     EXPECT_FALSE(App::CompanyName().empty());
+}
+
+// The desktop matches the program's windows to its installed desktop entry by this name.
+TEST(MetadataTest, TheWindowsNameTheDesktopEntryByTheApplicationId) {
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "invalid.orvindel.Orvindel");
 }
 
 bool IsStandardColour(QRgb pixel) {
