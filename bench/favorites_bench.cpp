@@ -7,9 +7,10 @@
 //
 //   favorites_bench [REPEAT]    each size REPEAT times (default 3), the best kept
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QtGlobal>
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,8 +90,7 @@ Timing Measure(const fs::path& folder, const std::string& bytes, int repeat) {
         // The program on an empty list, so that only the bookmarks' own work is timed.
         { std::ofstream(file, std::ios::binary) << bytes; }
         app::Program program;
-        favorites::BookMarks bookMarks(program.module(), program.Main().mnuBookMark_Fold,
-                                       {"C:\\"});
+        favorites::BookMarks bookMarks(program.module(), program.Main().mnuBookMark_Fold, {"C:\\"});
         Keep(best.load, Milliseconds([&] { bookMarks.LoadBookMarks(); }));
         Keep(best.save, Milliseconds([&] { bookMarks.SaveBookMarks(); }));
         // Both ways save what the file held, and nothing of it is lost: every line comes back.
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     toolkit::Application application(argc, argv);
     const int repeat = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    const fs::path folder = fs::temp_directory_path() / ("orvindel-favorites-bench-" +
-                                                         std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("orvindel-favorites-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     toolkit::DriveTable drives;
     drives.Add('C', folder);

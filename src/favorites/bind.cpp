@@ -24,7 +24,8 @@ struct Favorites {
 }  // namespace
 
 void Bind(app::Windows& w) {
-    const auto favorites = std::make_shared<Favorites>(w, toolkit::PlaceOwnFile(BookMarks::kFileName));
+    const auto favorites =
+        std::make_shared<Favorites>(w, toolkit::PlaceOwnFile(BookMarks::kFileName));
     auto& main = w.main;
 
     main.Links().LoadBookMarks = [favorites] { favorites->bookMarks.LoadBookMarks(); };

@@ -113,7 +113,8 @@ int FolderWriteError(const fs::path& folder) {
 void PutBack(const fs::path& target, const std::string& old) {
     QFile file(QFile::decodeName(target.c_str()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return;
-    if (file.write(old.data(), static_cast<qint64>(old.size())) == static_cast<qint64>(old.size())) {
+    if (file.write(old.data(), static_cast<qint64>(old.size())) ==
+        static_cast<qint64>(old.size())) {
         ::fsync(file.handle());
     }
 }

@@ -10,9 +10,9 @@ namespace toolkit {
 // Where the program runs from, where an install puts it, and the user's settings folder, as host
 // paths. The program takes the host's; a test installs its own.
 struct ProgramFolders {
-    std::filesystem::path executable;               // the executable's folder
-    std::vector<std::filesystem::path> installed;   // bin folders an install puts it in
-    std::filesystem::path userConfig;               // $XDG_CONFIG_HOME, else ~/.config
+    std::filesystem::path executable;              // the executable's folder
+    std::vector<std::filesystem::path> installed;  // bin folders an install puts it in
+    std::filesystem::path userConfig;              // $XDG_CONFIG_HOME, else ~/.config
     static ProgramFolders FromHost();
 };
 void InstallProgramFolders(ProgramFolders folders);

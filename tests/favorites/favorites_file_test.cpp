@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "about/frm_about.h"
@@ -225,9 +225,11 @@ TEST_F(FavoritesFileTest, ANamedPipeInsteadOfTheFileDoesNotHoldTheStartUp) {
     Register("new");
     main().Unload();
     ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].text.rfind(
-                  "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n通常のファイルではありません。", 0),
-              0u);
+    EXPECT_EQ(
+        boxes.All()[0].text.rfind(
+            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n通常のファイルではありません。",
+            0),
+        0u);
     EXPECT_TRUE(fs::is_fifo(AddDat()));
 }
 
