@@ -8,6 +8,9 @@ set(ORVINDEL_COMPANY_NAME "the Orvindel developers")
 set(ORVINDEL_PRODUCT_NAME "Orvindel")
 set(ORVINDEL_INTERNAL_NAME "orvindel")
 set(ORVINDEL_ORIGINAL_FILENAME "orvindel${CMAKE_EXECUTABLE_SUFFIX}")
+# The home page's domain, orvindel.invalid, reversed: the desktop entry, the icons and the
+# AppStream metainfo are named after it.
+set(ORVINDEL_APPLICATION_ID "invalid.orvindel.Orvindel")
 
 # The version string writes the minor number in two digits: 1.7 is "1.07".
 set(minor_digits "0${PROJECT_VERSION_MINOR}")
@@ -19,3 +22,6 @@ set(ORVINDEL_PRODUCT_VERSION "${ORVINDEL_FILE_VERSION}")
 unset(minor_digits)
 unset(minor_length)
 unset(minor_start)
+
+# Where the Debian package installs the program; an executable there keeps add.dat per user.
+set(ORVINDEL_PACKAGE_PREFIX "/usr")

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Draws the window icon, src/main/orvindel-icon.png: 32 x 32, the 16 standard Windows colours and
-a transparent background. Run it once after a change and commit the picture it writes."""
+a transparent background; and the same picture for the desktop's icon theme, under data/icons/:
+PNGs of the sizes below, each pixel taken from the nearest one of the 32 x 32 picture (so the
+larger ones keep its blocky look), and a scalable SVG drawn as squares. Run it once after a
+change and commit the pictures it writes."""
 
 import pathlib
 import struct
@@ -8,6 +11,8 @@ import sys
 import zlib
 
 SIZE = 32
+THEME_SIZES = (16, 22, 24, 48, 64, 128, 256)  # and 32: the window icon itself
+ICON_NAME = "invalid.orvindel.Orvindel"  # the application id; the desktop entry's Icon=
 
 # The 16 standard colours, by the letter the drawing below uses for each; "." is transparent.
 PALETTE = {
@@ -73,6 +78,12 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
+def resampled(grid, size):
+    """Nearest neighbour: each pixel takes the colour of the source pixel under its centre."""
+    return [[grid[(y * 2 + 1) * SIZE // (size * 2)][(x * 2 + 1) * SIZE // (size * 2)]
+             for x in range(size)] for y in range(size)]
+
+
 def png(grid):
     # An indexed picture: entry 0 is the transparent background, then the 16 colours.
     letters = ["."] + list(PALETTE)
@@ -81,15 +92,43 @@ def png(grid):
     plte = bytes(3) + plte
     trns = bytes([0])  # only entry 0 is transparent; the rest stay opaque
     raw = b"".join(b"\x00" + bytes(index[c] for c in row) for row in grid)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(grid[0]), len(grid), 8, 3, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", plte) +
             chunk(b"tRNS", trns) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def svg(grid):
+    """One square a pixel, the squares of a row that share a colour joined into one rectangle."""
+    rects = []
+    for y, row in enumerate(grid):
+        x = 0
+        while x < SIZE:
+            end = x
+            while end < SIZE and row[end] == row[x]:
+                end += 1
+            if row[x] != ".":
+                colour = "#%02x%02x%02x" % PALETTE[row[x]]
+                rects.append(f'  <rect x="{x}" y="{y}" width="{end - x}" height="1" fill="{colour}"/>')
+            x = end
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+            f'viewBox="0 0 {SIZE} {SIZE}" shape-rendering="crispEdges">\n'
+            + "\n".join(rects) + "\n</svg>\n")
+
+
 def main():
-    root = pathlib.Path(__file__).resolve().parent.parent
-    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "src/main/orvindel-icon.png"
-    target.write_bytes(png(draw()))
+    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent
+    grid = draw()
+    (root / "src/main").mkdir(parents=True, exist_ok=True)
+    (root / "src/main/orvindel-icon.png").write_bytes(png(grid))
+    theme = root / "data/icons/hicolor"
+    for size in THEME_SIZES:
+        folder = theme / f"{size}x{size}/apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / f"{ICON_NAME}.png").write_bytes(png(resampled(grid, size)))
+    folder = theme / "scalable/apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / f"{ICON_NAME}.svg").write_text(svg(grid))
 
 
 if __name__ == "__main__":

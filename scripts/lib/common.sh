@@ -2,8 +2,12 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD="$ROOT/build"
 
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev)
+# qt6-translations-l10n holds Qt's own Japanese texts, which the program loads at start-up.
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev qt6-translations-l10n)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl)
+# The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
+# entry and the AppStream metainfo validated.
+TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 
 missing_packages() {

@@ -6,7 +6,7 @@
 #include "favorites/bookmarks.h"
 #include "favorites/frm_add_delete.h"
 #include "main/frm_main.h"
-#include "toolkit/application.h"
+#include "toolkit/own_file.h"
 
 namespace favorites {
 
@@ -14,8 +14,8 @@ namespace {
 
 // What this folder keeps for the run; the handlers below share it.
 struct Favorites {
-    Favorites(app::Windows& w, std::string folder)
-        : bookMarks(w.module, w.main.mnuBookMark_Fold, std::move(folder)),
+    Favorites(app::Windows& w, toolkit::OwnFilePlace place)
+        : bookMarks(w.module, w.main.mnuBookMark_Fold, std::move(place)),
           menu(w.module, w.main, w.addDelete, bookMarks) {}
     BookMarks bookMarks;
     BookMarkMenu menu;
@@ -24,7 +24,8 @@ struct Favorites {
 }  // namespace
 
 void Bind(app::Windows& w) {
-    const auto favorites = std::make_shared<Favorites>(w, toolkit::App::Path());
+    const auto favorites =
+        std::make_shared<Favorites>(w, toolkit::PlaceOwnFile(BookMarks::kFileName));
     auto& main = w.main;
 
     main.Links().LoadBookMarks = [favorites] { favorites->bookMarks.LoadBookMarks(); };

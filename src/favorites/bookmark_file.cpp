@@ -1,6 +1,7 @@
 #include "favorites/bookmark_file.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "toolkit/ansi.h"
 #include "toolkit/error.h"
@@ -11,18 +12,22 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 // Splits at CR LF, CR or LF. A trail byte of code page 932 is never 0x0D or 0x0A, so splitting
 // the bytes before decoding cannot cut a character in two.
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
+    // At most one line a line end, and one more; reserving them up front keeps a large file from
+    // being copied again and again as the list grows.
+    lines.reserve(static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), IsLineEnd)) +
+                  1);
     std::size_t start = 0;
     while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
+        std::size_t end = start;
+        while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
         lines.push_back(bytes.substr(start, end - start));
+        if (end == bytes.size()) break;
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
     }
@@ -33,14 +38,15 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 
 BookmarkFile ParseBookmarks(std::string_view bytes) {
     BookmarkFile file;
-    for (const std::string_view line : SplitLines(bytes)) {
+    // Views into `bytes`, which outlives the loop; a search of the list itself would make a large
+    // file take quadratic time.
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    std::unordered_set<std::string_view> keptForeign(lines.size());
+    for (const std::string_view line : lines) {
         if (line.empty()) continue;
         const toolkit::AnsiText decoded = toolkit::FromAnsi(line);
         if (!decoded.Valid()) {
-            if (std::find(file.foreignLines.begin(), file.foreignLines.end(), line) ==
-                file.foreignLines.end()) {
-                file.foreignLines.emplace_back(line);
-            }
+            if (keptForeign.insert(line).second) file.foreignLines.emplace_back(line);
             continue;
         }
         file.entries.Add(decoded.text, decoded.text);

@@ -12,10 +12,10 @@ const char* const kNotSaved = "お気に入りを保存できませんでした�
 }
 
 BookMarks::BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold,
-                     std::string folder)
-    : module_(module), mnuBookMark_Fold_(mnuBookMark_Fold), folder_(std::move(folder)) {}
+                     toolkit::OwnFilePlace place)
+    : module_(module), mnuBookMark_Fold_(mnuBookMark_Fold), place_(std::move(place)) {}
 
-std::string BookMarks::FilePath() const { return app::JoinFolder(folder_) + "add.dat"; }
+std::string BookMarks::FilePath() const { return app::JoinFolder(place_.folder) + kFileName; }
 
 void BookMarks::ShowItem(int index) {
     mnuBookMark_Fold_.Load(index);
@@ -32,6 +32,14 @@ void BookMarks::LoadBookMarks() {
     } catch (const toolkit::Error& error) {
         unreadable_ = error.Description();
         return;
+    }
+    if (!bytes && place_.startingFolder) {
+        // Only a starting point: when it cannot be read, the list starts empty, and the user's
+        // own file written at shutdown takes nothing from it.
+        try {
+            bytes = toolkit::ReadWholeFile(app::JoinFolder(*place_.startingFolder) + kFileName);
+        } catch (const toolkit::Error&) {
+        }
     }
     if (!bytes) return;  // the first run
     BookmarkFile file = ParseBookmarks(*bytes);
@@ -51,6 +59,7 @@ void BookMarks::SaveBookMarks() {
         return;
     }
     try {
+        if (place_.userFolder) toolkit::CreateFolders(place_.folder);
         toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_));
     } catch (const toolkit::Error& error) {
         toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description(),

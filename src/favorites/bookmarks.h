@@ -6,6 +6,7 @@
 
 #include "app/module.h"
 #include "toolkit/menu.h"
+#include "toolkit/own_file.h"
 
 namespace favorites {
 
@@ -13,10 +14,14 @@ namespace favorites {
 // the file "add.dat" it lives in between runs.
 class BookMarks {
   public:
-    // `folder` is the folder of "add.dat", in the program's form: the executable's folder.
-    BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold, std::string folder);
+    static constexpr const char* kFileName = "add.dat";
+
+    // `place` says which folder holds "add.dat": the executable's, or the user's settings folder.
+    BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold,
+              toolkit::OwnFilePlace place);
 
     // Reads the file into the list and the menu; a missing or unreadable file is an empty list.
+    // While the user has no file of their own, the starting file is read instead.
     void LoadBookMarks();
     // Writes the list back; a failure is told in a message box, and the caller goes on.
     void SaveBookMarks();
@@ -31,7 +36,7 @@ class BookMarks {
 
     app::Module& module_;
     toolkit::MenuItemArray& mnuBookMark_Fold_;
-    std::string folder_;
+    toolkit::OwnFilePlace place_;
     // Lines of the file that are not code page 932, written back as they came.
     std::vector<std::string> foreignLines_;
     // Why an existing file could not be read at start-up; saving over it would lose it.

@@ -2,13 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 
 #include "toolkit/drives.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/metadata.h"
+#include "toolkit/own_file.h"
 #include "toolkit/qt_text.h"
 
 namespace toolkit {
@@ -21,13 +23,20 @@ MousePointer screenPointer = MousePointer::Default;
 struct Application::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {}
     QApplication app;
+    QTranslator qtTexts;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
-    // Lets the desktop match the windows to the installed desktop entry.
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(metadata::kInternalName));
+    // Lets the desktop match the windows to the installed desktop entry, which bears this name.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(metadata::kApplicationId));
+    // Qt's own texts (context menus, standard dialogs) are Japanese like the rest of the program,
+    // whatever the locale. Without the translation installed they stay English.
+    if (impl_->qtTexts.load(QStringLiteral("qtbase_ja"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&impl_->qtTexts);
+    }
     // Forms decide themselves when the program ends: with the last one unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -45,7 +54,7 @@ int Application::Run() {
 namespace App {
 std::string Title() { return metadata::kTitle; }
 std::string Path() {
-    const auto folder = Drives().ToWindows(QApplication::applicationDirPath().toStdString());
+    const auto folder = Drives().ToWindows(Folders().executable);
     return folder.value_or("C:\\");
 }
 int Major() { return metadata::kMajor; }

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "about/frm_about.h"
@@ -287,6 +290,27 @@ TEST(AboutLoadTest, FillsTheTextsItIsGivenAndLeavesEmptyOnesEmpty) {
         EXPECT_EQ(box.picIcon.InnerHeight(), 8);
         EXPECT_TRUE(box.Unload());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own texts are Japanese like the program's, whatever the locale: the menu a right click
+// opens on the About box's read-only texts, and the scroll bar's.
+TEST_F(AboutBoxTest, QtsOwnMenusSpeakJapanese) {
+    StartCountingLoads();
+    auto* text = qobject_cast<QLineEdit*>(about().txtHttp.Widget());
+    ASSERT_NE(text, nullptr);
+    const std::unique_ptr<QMenu> menu(text->createStandardContextMenu());
+    QStringList captions;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) captions << action->text().section('\t', 0, 0);
+    }
+    EXPECT_TRUE(captions.contains("コピー(&C)")) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains("すべてを選択")) << captions.join('|').toStdString();
+    EXPECT_EQ(QCoreApplication::translate("QScrollBar", "Scroll here").toStdString(),
+              "ここにスクロール");
 }
 
 }  // namespace

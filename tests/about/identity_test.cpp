@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -27,6 +32,11 @@ TEST(MetadataTest, HoldsTheProgramsVersionAndStrings) {
     EXPECT_EQ(App::Comments().rfind("https://", 0), 0u) << App::Comments();
     EXPECT_NE(App::LegalCopyright().find("the Orvindel developers"), std::string::npos);
     EXPECT_FALSE(App::CompanyName().empty());
+}
+
+// The desktop matches the program's windows to its installed desktop entry by this name.
+TEST(MetadataTest, TheWindowsNameTheDesktopEntryByTheApplicationId) {
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "invalid.orvindel.Orvindel");
 }
 
 bool IsStandardColour(QRgb pixel) {
@@ -73,6 +83,69 @@ TEST(WindowIconTest, IsEmbeddedThirtyTwoSquareInSixteenColoursOnTransparency) {
     };
     for (const auto& spot : spots) {
         EXPECT_EQ(pixels.pixel(spot.x, spot.y), 0xFF000000 | spot.colour) << spot.what;
+    }
+}
+
+// The icon theme's pictures beside the sources, as an install lays them out.
+std::filesystem::path ThemeIcon(const std::string& size, const std::string& extension) {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+           "data/icons/hicolor" / size / "apps" / ("invalid.orvindel.Orvindel." + extension);
+}
+
+// The desktop's sizes keep the pixel-art look: each pixel is the window icon's pixel under its
+// centre.
+TEST(ThemeIconTest, EachSizeIsTheWindowIconResampledToItsNearestPixels) {
+    const QImage icon = toolkit::ResourcePicture("orvindel-icon.png")
+                            .Pixels()
+                            .convertToFormat(QImage::Format_ARGB32);
+    for (const int size : {16, 22, 24, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const QImage theme = QImage(QString::fromStdString(ThemeIcon(name, "png").string()))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(theme.size(), QSize(size, size));
+        int wrong = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb want =
+                    icon.pixel((2 * x + 1) * 32 / (2 * size), (2 * y + 1) * 32 / (2 * size));
+                const QRgb got = theme.pixel(x, y);
+                if (qAlpha(want) != qAlpha(got) || (qAlpha(want) && want != got)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The scalable icon is the same picture, drawn as squares of one pixel.
+TEST(ThemeIconTest, TheScalableIconDrawsTheWindowIconsPixels) {
+    std::ifstream file(ThemeIcon("scalable", "svg"));
+    const std::string svg{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+    QImage drawn(32, 32, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    const std::regex rect(
+        R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="(#[0-9a-f]{6})"/>)re");
+    int rects = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+         ++it, ++rects) {
+        const auto& m = *it;
+        const QRgb colour = QColor(QString::fromStdString(m[5].str())).rgb();
+        for (int y = std::stoi(m[2]); y < std::stoi(m[2]) + std::stoi(m[4]); ++y) {
+            for (int x = std::stoi(m[1]); x < std::stoi(m[1]) + std::stoi(m[3]); ++x) {
+                drawn.setPixel(x, y, colour);
+            }
+        }
+    }
+    EXPECT_GT(rects, 0);
+    const QImage icon = toolkit::ResourcePicture("orvindel-icon.png")
+                            .Pixels()
+                            .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb want = icon.pixel(x, y);
+            ASSERT_EQ(qAlpha(want) ? want : 0u, drawn.pixel(x, y)) << x << "," << y;
+        }
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include <cctype>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "toolkit/ansi.h"
 #include "toolkit/error.h"
 
 namespace {
@@ -116,6 +119,42 @@ TEST(BookmarkFile, AnEntryCodePage932CannotHoldIsNeverWrittenAsSomethingElse) {
         SCOPED_TRACE(entry);
         EXPECT_THROW(favorites::FormatBookmarks(Of({"C:\\a", entry})), toolkit::Error);
     }
+}
+
+// Random bytes hold every kind of line at once: entries, case variants, foreign lines and repeats
+// of them. Whatever the file held comes back from a save: each entry's key and each foreign line,
+// and reading the saved file gives the same again.
+TEST(BookmarkFile, ASaveOfRandomBytesLosesNoLine) {
+    std::mt19937 random(932);
+    std::string bytes(256 * 1024, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(bytes);
+    const std::string saved = favorites::FormatBookmarks(file.entries, file.foreignLines);
+    const favorites::BookmarkFile again = favorites::ParseBookmarks(saved);
+    EXPECT_EQ(Entries(again), Entries(file));
+    EXPECT_EQ(again.foreignLines, file.foreignLines);
+    ASSERT_GT(file.entries.Count(), 50);
+    ASSERT_GT(file.foreignLines.size(), 1000u);
+    std::set<std::string> savedLines;
+    for (std::size_t start = 0, end; start < saved.size(); start = end + 2) {
+        end = saved.find("\r\n", start);
+        savedLines.insert(saved.substr(start, end - start));
+    }
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        ++lines;
+        const toolkit::AnsiText decoded = toolkit::FromAnsi(line);
+        if (decoded.Valid()) {
+            EXPECT_TRUE(again.entries.Contains(decoded.text)) << "entry lost";
+        } else {
+            EXPECT_EQ(savedLines.count(line), 1u) << "foreign line lost";
+        }
+    }
+    EXPECT_GT(lines, 1000u);
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "about/frm_about.h"
@@ -104,13 +112,14 @@ TEST_F(FavoritesFileTest, TheFileLiesInTheExecutablesFolderWithOneBackslashAtARo
     StartProgram();
     for (const auto& [folder, file] : std::vector<std::pair<std::string, std::string>>{
              {"C:\\", "C:\\add.dat"}, {"D:\\bin", "D:\\bin\\add.dat"}}) {
-        favorites::BookMarks bookMarks(program().module(), main().mnuBookMark_Fold, folder);
+        favorites::BookMarks bookMarks(program().module(), main().mnuBookMark_Fold, {folder});
         EXPECT_EQ(bookMarks.FilePath(), file);
     }
 }
 
-TEST_F(FavoritesFileTest, ASaveIntoAReadOnlyFolderWarnsKeepsTheOldFileAndShutsDown) {
-    WriteBytes(AddDat(), kExample);
+// Where add.dat lives is settled at start-up: a folder that turns read-only during the run, with no
+// file in it, gets the warning at shutdown, and the rest of the shutdown takes place.
+TEST_F(FavoritesFileTest, ASaveIntoAFolderMadeReadOnlyWarnsAndShutsDown) {
     StartProgram();
     Register("new");
     MessageBoxes boxes;
@@ -123,15 +132,105 @@ TEST_F(FavoritesFileTest, ASaveIntoAReadOnlyFolderWarnsKeepsTheOldFileAndShutsDo
     EXPECT_EQ(boxes.All()[0].title, "Orvindel");
     EXPECT_EQ(boxes.All()[0].text,
               "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
-    EXPECT_EQ(ReadBytes(AddDat()), kExample);
-    for (const auto& entry : fs::directory_iterator(drives_.C())) {
-        EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary file was left behind";
-    }
-    // The rest of the shutdown took place.
+    EXPECT_FALSE(fs::exists(AddDat()));
+    EXPECT_FALSE(fs::exists(UserAddDat()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives_.C()), {}), 1) << "only the folder new";
     EXPECT_FALSE(main().Loaded());
     EXPECT_FALSE(program().FullScreen().Loaded());
     EXPECT_FALSE(program().About().Loaded());
     EXPECT_FALSE(dialog().Loaded());
+}
+
+// A user who made add.dat read-only keeps it as it is, and is told that the list was not saved.
+TEST_F(FavoritesFileTest, AReadOnlyFileIsNotReplaced) {
+    WriteBytes(AddDat(), kExample);
+    fs::permissions(AddDat(), fs::perms::owner_read | fs::perms::group_read);
+    MessageBoxes boxes;
+    {
+        testsupport::ObeyPermissions obey;
+        StartProgram();
+        EXPECT_EQ(Favorites(), (Texts{"C:\\Photos", "D:\\画像"}));
+        Register("new");
+        main().Unload();
+    }
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_TRUE(boxes.All()[0].warning);
+    EXPECT_EQ(boxes.All()[0].text,
+              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
+    EXPECT_EQ(ReadBytes(AddDat()), kExample);
+    EXPECT_EQ(fs::status(AddDat()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(fs::exists(UserAddDat()));
+    EXPECT_FALSE(program().About().Loaded());
+}
+
+TEST_F(FavoritesFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
+    WriteBytes(AddDat(), kExample);
+    fs::create_directories(drives_.D() / "new");
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        StartProgram();
+        Register("D:\\new");
+        main().Unload();
+    }
+    EXPECT_TRUE(boxes.All().empty());
+    EXPECT_EQ(ReadBytes(AddDat()), kExample + "D:\\new\r\n");
+    EXPECT_FALSE(fs::exists(UserAddDat()));
+}
+
+// Lets an open() that waits on the pipe go after a deadline, so that a program that would wait
+// for good fails the test instead of hanging it.
+class PipeWatchdog {
+  public:
+    explicit PipeWatchdog(const fs::path& pipe)
+        : thread_([this, pipe] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+                  fired_ = true;
+                  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (writer >= 0) ::close(writer);
+              }
+          }) {}
+    ~PipeWatchdog() { Stop(); }
+    // Whether the deadline had passed.
+    bool Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// A named pipe in add.dat's place would hold the start-up for good. It is a file that cannot be
+// read: the list starts empty, and the pipe is still there after shutdown.
+TEST_F(FavoritesFileTest, ANamedPipeInsteadOfTheFileDoesNotHoldTheStartUp) {
+    ASSERT_EQ(::mkfifo(AddDat().c_str(), 0600), 0);
+    MessageBoxes boxes;
+    PipeWatchdog watchdog(AddDat());
+    StartProgram();
+    EXPECT_FALSE(watchdog.Stop()) << "the start-up waited on the pipe";
+    EXPECT_EQ(colBookMark().Count(), 0);
+    EXPECT_TRUE(boxes.All().empty()) << "start-up reads quietly";
+    Register("new");
+    main().Unload();
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(
+        boxes.All()[0].text.rfind(
+            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n通常のファイルではありません。",
+            0),
+        0u);
+    EXPECT_TRUE(fs::is_fifo(AddDat()));
 }
 
 // A file that is there but cannot be read at start-up is not overwritten by a list that lacks
@@ -160,7 +259,7 @@ TEST_F(FavoritesFileTest, AFileThatCouldNotBeReadIsNotOverwritten) {
 TEST_F(FavoritesFileTest, ClearingTheMenuLeavesOnlyItemZeroAndFillingBringsTheItemsBack) {
     WriteBytes(AddDat(), "C:\\a\r\nC:\\b\r\nC:\\c\r\n");
     StartProgram();
-    favorites::BookMarks bookMarks(program().module(), main().mnuBookMark_Fold, "C:\\");
+    favorites::BookMarks bookMarks(program().module(), main().mnuBookMark_Fold, {"C:\\"});
     bookMarks.ClearBookMarkMenu();
     EXPECT_EQ(main().mnuBookMark_Fold.UBound(), 0);
     EXPECT_TRUE(main().mnuBookMark_Fold.IsLoaded(0));

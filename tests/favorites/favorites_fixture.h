@@ -13,21 +13,31 @@
 
 #include "favorites/frm_add_delete.h"
 #include "support/program_fixture.h"
+#include "toolkit/own_file.h"
 
 namespace testsupport {
 
-// The program on test drives. Its executable's folder lies on no test drive, so the program
-// takes C:\ for it, and "add.dat" is the test drive's C:\add.dat.
+// The program on test drives, its executable in C:\, so that "add.dat" is C:\add.dat wherever
+// that folder or the file is writable; the user's settings folder is D:\config, and an install
+// would put the program in D:\installed.
 class FavoritesTest : public ProgramTest {
   protected:
     void SetUp() override {
+        toolkit::InstallProgramFolders(
+            {drives_.C(), {drives_.D() / "installed"}, drives_.D() / "config"});
         // An earlier test's program ended the event loop as its last form unloaded, and Qt keeps
         // that request until the next exec: modal loops and message boxes would return at once.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
 
+    void TearDown() override {
+        ProgramTest::TearDown();
+        toolkit::InstallProgramFolders(toolkit::ProgramFolders::FromHost());
+    }
+
     std::filesystem::path AddDat() const { return HostC("add.dat"); }
+    std::filesystem::path UserAddDat() const { return drives_.D() / "config/orvindel/add.dat"; }
     favorites::frmAddDelete& dialog() { return program().AddDelete(); }
     toolkit::Collection& colBookMark() { return program().module().colBookMark; }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The program as `cmake --install` lays it out: its desktop entry and icon where a desktop menu
-# finds them; then, in that installed program, the About box opened from the menu with the
-# keyboard, its icon and texts on screen, and Esc closing it.
+# The program as `cmake --install` lays it out: its desktop entry, named by the application id,
+# its metainfo and icons where a desktop finds them; then, in that installed program, the About
+# box opened from the menu with the keyboard, its icon and texts on screen, and Esc closing it.
 source "$(dirname "$0")/lib.sh"
 
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
@@ -11,10 +11,14 @@ while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname 
 
 PREFIX="$FIXTURE/prefix"
 cmake --install "$build" --prefix "$PREFIX" >"$SMOKE_OUT/install.log" || fail "cmake --install failed"
-DESKTOP="$PREFIX/share/applications/orvindel.desktop"
-ICON="$PREFIX/share/icons/hicolor/32x32/apps/orvindel.png"
+ID=invalid.orvindel.Orvindel
+DESKTOP="$PREFIX/share/applications/$ID.desktop"
+ICON="$PREFIX/share/icons/hicolor/32x32/apps/$ID.png"
 [ -x "$PREFIX/bin/orvindel" ] || fail "no program in $PREFIX/bin"
-[ -f "$DESKTOP" ] || fail "no desktop entry in $PREFIX/share/applications"
+[ -f "$DESKTOP" ] || fail "no desktop entry $ID.desktop in $PREFIX/share/applications"
+[ -f "$PREFIX/share/metainfo/$ID.metainfo.xml" ] || fail "no AppStream metainfo in $PREFIX/share/metainfo"
+[ -f "$PREFIX/share/icons/hicolor/48x48/apps/$ID.png" ] || fail "no 48 x 48 icon, the theme's least"
+[ -f "$PREFIX/share/icons/hicolor/scalable/apps/$ID.svg" ] || fail "no scalable icon"
 cmp -s "$ICON" "$SOURCE/src/main/orvindel-icon.png" || fail "the installed icon is not the window icon"
 [ "$(identify -format '%wx%h' "$ICON")" = 32x32 ] || fail "the installed icon is not 32 x 32"
 if command -v desktop-file-validate >/dev/null; then

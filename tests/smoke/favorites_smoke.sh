@@ -2,7 +2,8 @@
 # Registers the folder shown through the favorites menu with the keyboard, closes the program and
 # finds add.dat beside the executable holding exactly that path in code page 932 with CR LF; the
 # next run lists it in the delete dialog. The program runs as a copy in the fixture folder, so
-# that its add.dat lies there and goes with it.
+# that its add.dat lies there and goes with it. Last, a copy in a folder the user may not write
+# keeps the same list in $XDG_CONFIG_HOME/orvindel instead.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$FIXTURE/bin" "$FIXTURE/画像"
@@ -51,4 +52,22 @@ xdotool key Escape
 until_true 10 dialog_hidden || fail "Esc did not close the dialog"
 smoke_close_main_and_expect_exit_0
 cmp "$add_dat" "$SMOKE_OUT/expected-add.dat" || fail "the second run changed add.dat"
+
+if command -v setpriv >/dev/null; then
+    # Root as well obeys the folder's permissions once it gives up its right to override them.
+    mkdir -p "$FIXTURE/locked"
+    cp "$BINARY" "$FIXTURE/locked/orvindel"
+    chmod 0555 "$FIXTURE/locked"
+    printf '#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search env XDG_CONFIG_HOME=%q %q\n' \
+        "$FIXTURE/config" "$FIXTURE/locked/orvindel" >"$FIXTURE/locked-orvindel"
+    chmod +x "$FIXTURE/locked-orvindel"
+    smoke_start_program "$shown" "$FIXTURE/locked-orvindel"
+    focus_main
+    xdotool key alt+x
+    xdotool key a
+    smoke_close_main_and_expect_exit_0
+    [ ! -e "$FIXTURE/locked/add.dat" ] || fail "add.dat was written into the read-only folder"
+    cmp "$FIXTURE/config/orvindel/add.dat" "$SMOKE_OUT/expected-add.dat" ||
+        fail "the user's add.dat holds $(od -An -tx1 "$FIXTURE/config/orvindel/add.dat" 2>&1)"
+fi
 echo "favorites smoke passed"

@@ -1,0 +1,100 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "favorites_fixture.h"
+#include "support/permissions.h"
+#include "toolkit/own_file.h"
+
+namespace fs = std::filesystem;
+using testsupport::MessageBoxes;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+const std::string kShipped("C:\\Photos\r\nD:\\\x89\xE6\x91\x9C\r\n");
+
+// Where the executable's folder cannot hold add.dat, the list lives in the user's settings folder
+// D:\config\orvindel; the same bytes, the same rules.
+class FavoritesPlaceTest : public testsupport::FavoritesTest {
+  protected:
+    std::string MakeFolderOnD(const std::string& name) {
+        fs::create_directories(drives_.D() / name);
+        return "D:\\" + name;
+    }
+};
+
+TEST_F(FavoritesPlaceTest, AReadOnlyExecutableFolderKeepsTheListInTheUsersSettingsFolder) {
+    MessageBoxes boxes;
+    testsupport::ReadOnlyFolder readOnly(drives_.C());
+    StartProgram();
+    EXPECT_EQ(colBookMark().Count(), 0);
+    Register(MakeFolderOnD("pics"));
+    Register(MakeFolderOnD("画像"));
+    Restart();
+    EXPECT_EQ(Favorites(), (Texts{"D:\\pics", "D:\\画像"}));
+    EXPECT_EQ(MenuCaptions(), Favorites());
+    EXPECT_EQ(ReadBytes(UserAddDat()), "D:\\pics\r\nD:\\\x89\xE6\x91\x9C\r\n");
+    EXPECT_FALSE(fs::exists(AddDat()));
+    // The folders made on the first save are the user's alone.
+    for (const fs::path& folder : {drives_.D() / "config", drives_.D() / "config/orvindel"}) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
+    EXPECT_TRUE(boxes.All().empty());
+}
+
+// A list shipped beside a read-only executable is where the user's own list starts; from then
+// on the user's file is read, and the shipped one is never written.
+TEST_F(FavoritesPlaceTest, AShippedFileBesideTheExecutableIsTheStartingList) {
+    WriteBytes(AddDat(), kShipped);
+    fs::permissions(AddDat(), fs::perms::owner_read);
+    MessageBoxes boxes;
+    testsupport::ReadOnlyFolder readOnly(drives_.C());
+    StartProgram();
+    EXPECT_EQ(Favorites(), (Texts{"C:\\Photos", "D:\\画像"}));
+    Register(MakeFolderOnD("pics"));
+    Restart();
+    EXPECT_EQ(Favorites(), (Texts{"C:\\Photos", "D:\\画像", "D:\\pics"}));
+    main().Unload();
+    EXPECT_EQ(ReadBytes(UserAddDat()), kShipped + "D:\\pics\r\n");
+    EXPECT_EQ(ReadBytes(AddDat()), kShipped);
+    EXPECT_TRUE(boxes.All().empty());
+}
+
+// An installed program leaves its folder to the package manager, even when root runs it and
+// could write there.
+TEST_F(FavoritesPlaceTest, AProgramInTheInstallFolderKeepsTheListPerUser) {
+    fs::create_directories(drives_.D() / "installed");
+    toolkit::InstallProgramFolders(
+        {drives_.D() / "installed", {drives_.D() / "installed"}, drives_.D() / "config"});
+    MessageBoxes boxes;
+    StartProgram();
+    Register("Photos");
+    main().Unload();
+    EXPECT_EQ(ReadBytes(UserAddDat()), "C:\\Photos\r\n");
+    EXPECT_TRUE(fs::is_empty(drives_.D() / "installed"));
+    EXPECT_TRUE(boxes.All().empty());
+}
+
+TEST_F(FavoritesPlaceTest, AFailedSaveInTheUsersSettingsFolderNamesThatFile) {
+    testsupport::ReadOnlyFolder readOnlyBin(drives_.C());
+    StartProgram();
+    Register(MakeFolderOnD("pics"));
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnlyHome(drives_.D());
+        main().Unload();
+    }
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_TRUE(boxes.All()[0].warning);
+    EXPECT_EQ(boxes.All()[0].text,
+              "お気に入りを保存できませんでした。\r\nD:\\config\\orvindel\\add.dat\r\n"
+              "アクセスが拒否されました。");
+    EXPECT_FALSE(fs::exists(drives_.D() / "config"));
+    EXPECT_FALSE(main().Loaded());
+}
+
+}  // namespace
