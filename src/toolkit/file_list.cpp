@@ -7,6 +7,7 @@
 #include "toolkit/drives.h"
 #include "toolkit/error.h"
 #include "toolkit/lists.h"
+#include "toolkit/name_order.h"
 #include "toolkit/qt_text.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,22 @@ class PressWatch : public QObject {
     }
 };
 
+// Focus alone picks no entry: Qt makes the first row current when the list takes the focus with
+// none current, and a new current row is what raises Click. Only the user's own pick (a click,
+// an arrow key, a typed letter) may do that, so the row Qt chose is let go again.
+class FileListWidget : public QListWidget {
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const bool none = !currentIndex().isValid();
+        {
+            const QSignalBlocker block(selectionModel());
+            QListWidget::focusInEvent(event);
+            if (none) selectionModel()->clearCurrentIndex();
+        }
+        viewport()->update();
+    }
+};
+
 }  // namespace
 
 struct FileList::Impl {
@@ -86,10 +103,7 @@ struct FileList::Impl {
                 }
             }
         }
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            const int order = QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive);
-            return order != 0 ? order < 0 : a < b;
-        });
+        SortNames(names);
         const QSignalBlocker block(list);
         list->clear();
         for (const auto& name : names) list->addItem(ToQString(name));
@@ -98,7 +112,7 @@ struct FileList::Impl {
 };
 
 FileList::FileList(Container& parent, const Twips& place)
-    : Control(parent, new QListWidget, place), impl_(std::make_unique<Impl>()) {
+    : Control(parent, new FileListWidget, place), impl_(std::make_unique<Impl>()) {
     impl_->list = static_cast<QListWidget*>(Widget());
     impl_->list->viewport()->installEventFilter(&impl_->press);
     impl_->pattern = "*.*";
