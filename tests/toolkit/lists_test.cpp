@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "toolkit/drives.h"
 #include "toolkit/lists.h"
 #include "toolkit/widgets.h"
 
@@ -206,6 +208,40 @@ TEST_F(ListsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowAsCodePage932OrMarks) 
     testsupport::WriteBytes(drives.C() / kShiftJisPicture / "inside.bmp", "x");
     list.SetPath(dir.Path());
     EXPECT_EQ(list.ListCount(), 1);
+}
+
+TEST_F(ListsTest, TheDriveListShowsLabelsAndReadsTheDrivesAgainWhenItOpens) {
+    const auto install = [&](bool stickIn) {
+        toolkit::DriveTable table;
+        table.Add('C', drives.C());
+        table.Add('D', drives.D(), "KINGSTON");
+        if (stickIn) table.Add('F', drives.D(), "USB STICK");
+        table.SetStartFolder("C:\\");
+        toolkit::InstallDriveTable(table);
+    };
+    install(false);
+    toolkit::DriveList drive(form, Twips{0, 0, 1935, 300});
+    auto* combo = static_cast<QComboBox*>(drive.Widget());
+    const auto items = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+        return texts;
+    };
+    const std::string c = "C: [" + drives.C().string() + "]";
+    EXPECT_EQ(items(), (std::vector<std::string>{c, "D: [KINGSTON]"}));
+    install(true);
+    EXPECT_EQ(items().size(), 2u);  // nothing reads the drives until the list opens
+    ShowForm();
+    combo->showPopup();
+    EXPECT_EQ(items(), (std::vector<std::string>{c, "D: [KINGSTON]", "F: [USB STICK]"}));
+    EXPECT_EQ(combo->currentText().toStdString(), c);
+    combo->hidePopup();
+    int changes = 0;
+    drive.OnChange = [&] { ++changes; };
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(drive.Drive(), "F:");
+    EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
