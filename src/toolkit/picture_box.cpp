@@ -102,7 +102,8 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         if (OnClick) OnClick();
     };
     widget->keyPress = [this](QKeyEvent* event) {
-        if (!event->text().isEmpty() && OnKeyPress) OnKeyPress(event->text().at(0).unicode());
+        const int character = WindowsCharacter(event->key(), event->modifiers(), event->text());
+        if (character != 0 && OnKeyPress) OnKeyPress(character);
     };
     widget->keyRelease = [this](QKeyEvent* event) {
         // Held keys repeat releases too; only the real one counts.
