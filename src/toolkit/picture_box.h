@@ -13,7 +13,7 @@ struct PictureBoxStyle {
     bool autoSize = false;    // the inner size follows the picture's natural size
     Color backColor = colors::kButtonFace;
     Color foreColor = colors::kWindowText;
-    bool focusable = false;
+    bool focusable = false;   // takes the focus by Tab and click; a box with a border marks it
 };
 
 // A picture and the drawing on it, which always persists: Clear, FillBox and StretchBlt work on an

@@ -2,6 +2,9 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "toolkit/qt_colors.h"
 #include "toolkit/qt_text.h"
@@ -219,9 +223,70 @@ void CommandButton::Press() {
     if (impl_->button->isEnabled() && impl_->button->isVisible()) impl_->button->click();
 }
 
+namespace {
+
+// A scroll bar as Windows has it: it takes the focus (the arrow, page, Home and End keys move
+// it, marked on the thumb), and a notch of the wheel is one small change, not three.
+class ScrollBarWidget : public QScrollBar {
+  public:
+    ScrollBarWidget() : QScrollBar(Qt::Vertical) { setFocusPolicy(Qt::StrongFocus); }
+
+    void Wheel(QWheelEvent* event) {
+        // Fine-grained wheels send parts of a notch; they add up to whole ones, until the wheel
+        // turns the other way.
+        event->accept();
+        const int delta = event->angleDelta().y();
+        if (delta == 0) return;
+        if ((delta > 0) != (wheel_ > 0)) wheel_ = 0;
+        wheel_ += delta;
+        const int notches = wheel_ / QWheelEvent::DefaultDeltasPerStep;
+        wheel_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) setValue(value() - notches * singleStep());
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override { Wheel(event); }
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus()) return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()
+                         ->subControlRect(QStyle::CC_ScrollBar, &option,
+                                          QStyle::SC_ScrollBarSlider, this)
+                         .adjusted(2, 2, -2, -2);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+
+  private:
+    int wheel_ = 0;
+};
+
+// Hands the wheel over an area to the scroll bar that moves it.
+class WheelForward : public QObject {
+  public:
+    explicit WheelForward(ScrollBarWidget* bar) : bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || !bar_->isEnabled()) return false;
+        bar_->Wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+
+  private:
+    ScrollBarWidget* bar_;
+};
+
+}  // namespace
+
 struct VScrollBar::Impl {
-    QScrollBar* bar = nullptr;
+    ScrollBarWidget* bar = nullptr;
     int reported = 0;  // the value the program last saw, to raise Change only on a real change
+    std::vector<std::unique_ptr<WheelForward>> wheels;
 
     void Settle(VScrollBar& owner) {
         if (bar->value() == reported) return;
@@ -231,8 +296,8 @@ struct VScrollBar::Impl {
 };
 
 VScrollBar::VScrollBar(Container& parent, const Twips& place)
-    : Control(parent, new QScrollBar(Qt::Vertical), place), impl_(std::make_unique<Impl>()) {
-    impl_->bar = static_cast<QScrollBar*>(Widget());
+    : Control(parent, new ScrollBarWidget, place), impl_(std::make_unique<Impl>()) {
+    impl_->bar = static_cast<ScrollBarWidget*>(Widget());
     impl_->bar->setRange(0, 0);
     // Without tracking, a drag reports its moves as Scroll and its end as one Change.
     impl_->bar->setTracking(false);
@@ -270,6 +335,15 @@ void VScrollBar::SetMax(int value) {
         impl_->bar->setMaximum(value);
     }
     impl_->Settle(*this);
+}
+void VScrollBar::TakeWheelOver(Control& area) {
+    impl_->wheels.push_back(std::make_unique<WheelForward>(impl_->bar));
+    // On each control in it too: one that took the wheel itself would keep it from the area.
+    QWidget* widget = area.Widget();
+    widget->installEventFilter(impl_->wheels.back().get());
+    for (QWidget* inside : widget->findChildren<QWidget*>()) {
+        inside->installEventFilter(impl_->wheels.back().get());
+    }
 }
 void VScrollBar::SetSmallChange(int step) { impl_->bar->setSingleStep(step); }
 void VScrollBar::SetLargeChange(int step) { impl_->bar->setPageStep(step); }
