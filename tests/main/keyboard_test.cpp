@@ -155,6 +155,19 @@ TEST_F(KeyboardTest, ANotchOfTheWheelIsOneRowOverTheGridAndTheBar) {
     EXPECT_EQ(main().VScroll1.Value(), 0);
 }
 
+TEST_F(KeyboardTest, EnterOnShowBuildsAndEnterOnAThumbnailOpensIt) {
+    OpenFolderOf(3);
+    main().cmdShow.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().cmdShow.HasFocus(); }));
+    Press(Qt::Key_Return);
+    ASSERT_EQ(program().module().intThumbCount, 3);
+    main().Command1(2).SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Command1(2).HasFocus(); }));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(main().File.ListIndex(), 2);
+    EXPECT_TRUE(viewer().Visible());
+}
+
 TEST_F(KeyboardTest, AltSStopsTheRunAtOnce) {
     OpenFolderOf(6);
     bool pressed = false;
