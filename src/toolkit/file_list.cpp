@@ -1,6 +1,9 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <filesystem>
 
@@ -69,6 +72,33 @@ class FileListWidget : public QListWidget {
             if (none) selectionModel()->clearCurrentIndex();
         }
         viewport()->update();
+    }
+
+    // With nothing picked yet the keys start at the top, where the focus mark stands: End goes
+    // to the last entry and Page Down a page down, where Qt would pick the first for any key.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (currentIndex().isValid() || count() == 0) {
+            return QListWidget::moveCursor(action, modifiers);
+        }
+        const QModelIndex first = model()->index(0, 0);
+        if (action == MoveEnd) return model()->index(count() - 1, 0);
+        if (action != MovePageDown) return first;
+        const QSignalBlocker block(selectionModel());
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        const QModelIndex below = QListWidget::moveCursor(action, modifiers);
+        selectionModel()->clearCurrentIndex();
+        return below;
+    }
+
+    // The focus shows on the first entry while none is picked, as it does on Windows.
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (!hasFocus() || currentIndex().isValid() || count() == 0) return;
+        QPainter painter(viewport());
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = visualRect(model()->index(0, 0));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 };
 

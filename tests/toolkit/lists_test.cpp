@@ -81,9 +81,12 @@ TEST_F(ListsTest, FocusEnteringTheFileListPicksNothingUntilTheUserDoes) {
         EXPECT_TRUE(static_cast<QListWidget*>(list.Widget())->item(0)->isSelected());
         clicks.clear();
     }
-    // A typed letter picks too.
-    QTest::keyClick(Focused(), Qt::Key_C);
+    // End picks the last, a typed letter the entry it starts.
+    list.SetPath("C:\\");
+    QTest::keyClick(Focused(), Qt::Key_End);
     EXPECT_EQ(clicks, std::vector<int>{2});
+    QTest::keyClick(Focused(), Qt::Key_B);
+    EXPECT_EQ(clicks, (std::vector<int>{2, 1}));
 }
 
 TEST_F(ListsTest, FilesAndFoldersAreInTheOrderOfTheDesktopAndStayInIt) {
