@@ -85,10 +85,10 @@ frmMain::frmMain(app::Module& module, MainLinks links)
             if (OnCommand1Click) OnCommand1Click(i);
         };
     }
-    toolkit::SetTabOrder({&Frame1, &Drive, &Dir, &File, &Picture1, command1_[0].get(),
-                          &VScroll1, command1_[1].get(), command1_[2].get(), command1_[3].get(),
-                          command1_[4].get(), command1_[5].get(), &Picture2, &Picture3,
-                          &Picture4, &Label1, &cmdShow, &cmdCancel});
+    toolkit::SetTabOrder({&Frame1, &Drive, &Dir, &File, &Picture1, command1_[0].get(), &VScroll1,
+                          command1_[1].get(), command1_[2].get(), command1_[3].get(),
+                          command1_[4].get(), command1_[5].get(), &Picture2, &Picture3, &Picture4,
+                          &Label1, &cmdShow, &cmdCancel});
     VScroll1.TakeWheelOver(Picture1);
     OnLoad = [this] { Form_Load(); };
     OnUnload = [this](bool& cancel) { Form_Unload(cancel); };

@@ -51,11 +51,10 @@ Mounted Sorted(const std::vector<Volume>& volumes) {
         return a.mountPoint.native() < b.mountPoint.native();
     });
     // A point mounted over again counts once.
-    removable.erase(std::unique(removable.begin(), removable.end(),
-                                [](const Volume& a, const Volume& b) {
-                                    return a.mountPoint == b.mountPoint;
-                                }),
-                    removable.end());
+    removable.erase(
+        std::unique(removable.begin(), removable.end(),
+                    [](const Volume& a, const Volume& b) { return a.mountPoint == b.mountPoint; }),
+        removable.end());
     return mounted;
 }
 
@@ -64,8 +63,8 @@ Mounted Sorted(const std::vector<Volume>& volumes) {
 std::vector<Volume> HostVolumes() {
     std::vector<Volume> volumes;
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        volumes.push_back({QFile::encodeName(info.rootPath()).toStdString(),
-                           info.name().toStdString()});
+        volumes.push_back(
+            {QFile::encodeName(info.rootPath()).toStdString(), info.name().toStdString()});
     }
     return volumes;
 }

@@ -2,18 +2,18 @@
 
 #include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyleOptionSlider>
-#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -126,10 +126,9 @@ class PictureButtonWidget : public ButtonWidget<QToolButton> {
         QRect textArea = inner;
         if (!picture.IsEmpty()) {
             const QSize size(picture.Width(), picture.Height());
-            painter.drawImage(QRect(QPoint(inner.left() + (inner.width() - size.width()) / 2,
-                                           inner.top()),
-                                    size),
-                              picture.Pixels());
+            painter.drawImage(
+                QRect(QPoint(inner.left() + (inner.width() - size.width()) / 2, inner.top()), size),
+                picture.Pixels());
             textArea.setTop(inner.top() + size.height());
         }
         if (!caption.isEmpty()) {
@@ -253,10 +252,10 @@ class ScrollBarWidget : public QScrollBar {
         initStyleOption(&option);
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = style()
-                         ->subControlRect(QStyle::CC_ScrollBar, &option,
-                                          QStyle::SC_ScrollBarSlider, this)
-                         .adjusted(2, 2, -2, -2);
+        focus.rect =
+            style()
+                ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this)
+                .adjusted(2, 2, -2, -2);
         QPainter painter(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }

@@ -1,8 +1,8 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -15,12 +15,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Names as a disk from an old Windows system brings them: code page 932, not UTF-8.
-const std::string kPictures = "\x89\xe6\x91\x9c";                  // 画像
+const std::string kPictures = "\x89\xe6\x91\x9c";                     // 画像
 const std::string kPicture = "\x8e\xca\x90\x5e\x82\xcc\x8a\x47.bmp";  // 写真の絵.bmp
 
 // The fixture writer goes through Qt, which takes names as UTF-8: write, then rename.
 void WriteSolidAs(const fs::path& path, int width, int height, unsigned int rgb) {
-    const fs::path written = fs::temp_directory_path() / ("orvindel-" + std::to_string(getpid()) + ".bmp");
+    const fs::path written =
+        fs::temp_directory_path() / ("orvindel-" + std::to_string(getpid()) + ".bmp");
     testsupport::WriteSolidPicture(written, width, height, rgb);
     fs::rename(written, path);
 }

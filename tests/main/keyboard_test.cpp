@@ -19,8 +19,8 @@ class KeyboardTest : public testsupport::ProgramTest {
     void OpenFolderOf(int count) {
         const std::string path = MakeFolder("pics");
         for (int k = 0; k < count; ++k) {
-            testsupport::WritePicture(HostC("pics") / ("p" + std::to_string(100 + k) + ".bmp"),
-                                      8, 8);
+            testsupport::WritePicture(HostC("pics") / ("p" + std::to_string(100 + k) + ".bmp"), 8,
+                                      8);
         }
         StartProgram();
         main().Dir.SetPath(path);
@@ -35,11 +35,11 @@ class KeyboardTest : public testsupport::ProgramTest {
     // The control names by widget, to read the focus by.
     std::map<const QWidget*, std::string> Names() {
         std::map<const QWidget*, std::string> names = {
-            {main().Drive.Widget(), "Drive"},     {main().Dir.Widget(), "Dir"},
-            {main().File.Widget(), "File"},       {main().Picture1.Widget(), "Picture1"},
-            {main().VScroll1.Widget(), "VScroll1"}, {main().Picture2.Widget(), "Picture2"},
-            {main().Picture3.Widget(), "Picture3"}, {main().Picture4.Widget(), "Picture4"},
-            {main().Label1.Widget(), "Label1"},   {main().cmdShow.Widget(), "cmdShow"},
+            {main().Drive.Widget(), "Drive"},        {main().Dir.Widget(), "Dir"},
+            {main().File.Widget(), "File"},          {main().Picture1.Widget(), "Picture1"},
+            {main().VScroll1.Widget(), "VScroll1"},  {main().Picture2.Widget(), "Picture2"},
+            {main().Picture3.Widget(), "Picture3"},  {main().Picture4.Widget(), "Picture4"},
+            {main().Label1.Widget(), "Label1"},      {main().cmdShow.Widget(), "cmdShow"},
             {main().cmdCancel.Widget(), "cmdCancel"}};
         for (int i = 0; i < 6; ++i) {
             names[main().Command1(i).Widget()] = "Command1(" + std::to_string(i) + ")";
@@ -71,8 +71,8 @@ class KeyboardTest : public testsupport::ProgramTest {
 TEST_F(KeyboardTest, TabGoesThroughTheStopsThatTakeTheFocusInTheOrderOfTheLayout) {
     OpenFolderOf(9);
     // Before thumbnails: no thumbnail shown, the scroll bar and Stop disabled.
-    EXPECT_EQ(TabStops(),
-              (std::vector<std::string>{"Drive", "Dir", "File", "Picture1", "Picture4", "cmdShow"}));
+    EXPECT_EQ(TabStops(), (std::vector<std::string>{"Drive", "Dir", "File", "Picture1", "Picture4",
+                                                    "cmdShow"}));
     EXPECT_EQ(main().File.ListIndex(), -1);
     EXPECT_FALSE(viewer().Visible());
     main().cmdShow.Press();
@@ -102,8 +102,8 @@ TEST_F(KeyboardTest, TheScrollBarTakesTheFocusAndItsKeysPageTheGrid) {
         Qt::Key key;
         int value;
     } steps[] = {
-        {Qt::Key_Down, 1},     {Qt::Key_Down, 2},     {Qt::Key_Up, 1},   {Qt::Key_PageDown, 6},
-        {Qt::Key_PageDown, 7}, {Qt::Key_Home, 0},     {Qt::Key_End, 7},  {Qt::Key_PageUp, 2},
+        {Qt::Key_Down, 1},     {Qt::Key_Down, 2},   {Qt::Key_Up, 1},  {Qt::Key_PageDown, 6},
+        {Qt::Key_PageDown, 7}, {Qt::Key_Home, 0},   {Qt::Key_End, 7}, {Qt::Key_PageUp, 2},
         {Qt::Key_Up, 1},       {Qt::Key_PageUp, 0},
     };
     std::vector<int> expected;

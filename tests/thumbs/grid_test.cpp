@@ -119,7 +119,8 @@ TEST_F(GridTest, EveryRefreshGivesTheMainWindowTheFocus) {
 
 TEST_F(GridTest, EachThumbnailNamesItsWholeFileInATooltip) {
     const std::string path = MakeFolder("long");
-    const std::vector<std::string> names = {"a-rather-long-name.bmp", "日本語の画像ファイルです.bmp"};
+    const std::vector<std::string> names = {"a-rather-long-name.bmp",
+                                            "日本語の画像ファイルです.bmp"};
     for (const auto& name : names) testsupport::WritePicture(HostC("long") / name, 8, 8);
     StartProgram();
     main().Dir.SetPath(path);

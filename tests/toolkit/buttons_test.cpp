@@ -141,13 +141,13 @@ TEST_F(PictureButtonTest, DrawsTheCaptionWholeInsideTheButton) {
     // Below the picture and inside the 2-pixel border: nothing cut at any edge, descenders
     // and the low line included.
     const QRect inside(2, 72, 93, 15);
-    for (const std::string caption : {"gjpqy_gjpq...", "日本語の画像ファイル...", "WWWWWWWWWW...",
-                                      "a_b.bmp", "a&b.bmp"}) {
+    for (const std::string caption :
+         {"gjpqy_gjpq...", "日本語の画像ファイル...", "WWWWWWWWWW...", "a_b.bmp", "a&b.bmp"}) {
         SCOPED_TRACE(caption);
         const QRect ink = Differing(Drawn(caption), none);
         EXPECT_FALSE(ink.isEmpty());
-        EXPECT_TRUE(inside.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                          << ink.height();
+        EXPECT_TRUE(inside.contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     }
 }
 

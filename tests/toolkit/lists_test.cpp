@@ -1,3 +1,5 @@
+#include "toolkit/lists.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 
 #include "support/fixtures.h"
 #include "toolkit/drives.h"
-#include "toolkit/lists.h"
 #include "toolkit/widgets.h"
 
 namespace fs = std::filesystem;
@@ -90,14 +91,14 @@ TEST_F(ListsTest, FocusEnteringTheFileListPicksNothingUntilTheUserDoes) {
 }
 
 TEST_F(ListsTest, FilesAndFoldersAreInTheOrderOfTheDesktopAndStayInIt) {
-    const std::vector<std::string> names = {"img10", "Img1", "img2", "b", "A", "a2", "a", "_x",
-                                            "9",     "10",   "写真", "あ"};
+    const std::vector<std::string> names = {"img10", "Img1", "img2", "b",  "A",    "a2",
+                                            "a",     "_x",   "9",    "10", "写真", "あ"};
     for (const auto& name : names) {
         testsupport::WriteBytes(drives.C() / (name + ".jpg"), "x");
         fs::create_directory(drives.C() / name);
     }
     // Case ignored, numbers by value; "a" and "A" collate alike and keep an order by their bytes.
-    const std::vector<std::string> order = {"_x", "9",    "10",   "A",     "a", "a2",
+    const std::vector<std::string> order = {"_x", "9",    "10",   "A",     "a",  "a2",
                                             "b",  "Img1", "img2", "img10", "あ", "写真"};
     toolkit::FileList list(form, Twips{0, 0, 1500, 1500});
     list.SetPattern("*.jpg");

@@ -128,8 +128,12 @@ TEST_F(ViewerTest, CharacterKeysAndClicksCloseIt) {
          [](QWidget* w, QWidget*) {
              QTest::sendKeyEvent(QTest::Click, w, Qt::Key_C, "\x03", Qt::ControlModifier);
          }},
-        {"a comma", [](QWidget* w, QWidget*) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Comma, ",", {}); }},
-        {"Shift+A", [](QWidget* w, QWidget*) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, "A", Qt::ShiftModifier); }},
+        {"a comma", [](QWidget* w,
+                       QWidget*) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Comma, ",", {}); }},
+        {"Shift+A",
+         [](QWidget* w, QWidget*) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, "A", Qt::ShiftModifier);
+         }},
         {"a keypad digit",
          [](QWidget* w, QWidget*) {
              QTest::sendKeyEvent(QTest::Click, w, Qt::Key_7, "7", Qt::KeypadModifier);
