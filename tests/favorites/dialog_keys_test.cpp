@@ -14,7 +14,7 @@ TEST_F(DialogKeysTest, EnterAndTheMnemonicsPressTheDialogsButtons) {
     testsupport::WriteBytes(AddDat(), "C:\\a\r\nC:\\b\r\n");
     StartProgram();
     WithDialog([](favorites::frmAddDelete& d) {
-        if (!d.Window()->isActiveWindow()) QApplication::setActiveWindow(d.Window());
+        ASSERT_TRUE(testsupport::Activate(d.Window()));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return d.List1.HasFocus(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(d.Command1.HasFocus());

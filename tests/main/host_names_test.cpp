@@ -33,8 +33,7 @@ class HostNamesTest : public testsupport::ProgramTest {
         fs::create_directory(HostC(kPictures));
         WriteSolidAs(HostC(kPictures) / kPicture, 40, 20, 0xC02010);
         StartProgram();
-        QApplication::setActiveWindow(main().Window());
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Window()->isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::Activate(main().Window()));
         main().Dir.SetFocus();
         auto* tree = static_cast<QTreeWidget*>(main().Dir.Widget());
         const auto found = tree->findItems("画像", Qt::MatchExactly | Qt::MatchRecursive);
@@ -89,8 +88,7 @@ TEST_F(HostNamesTest, TheFolderShownChosenAgainOnceUnreadableListsNothing) {
     StartProgram();
     main().Dir.SetPath(path);
     ASSERT_EQ(main().Label1.Caption(), "1");
-    QApplication::setActiveWindow(main().Window());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Window()->isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::Activate(main().Window()));
     main().Dir.SetFocus();
     fs::permissions(HostC("locked"), fs::perms::none);
     // Even as root: this thread gives up the right to read what it may not.

@@ -24,8 +24,7 @@ class KeyboardTest : public testsupport::ProgramTest {
         }
         StartProgram();
         main().Dir.SetPath(path);
-        QApplication::setActiveWindow(main().Window());
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Window()->isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::Activate(main().Window()));
     }
     static QWidget* Focused() { return QApplication::focusWidget(); }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

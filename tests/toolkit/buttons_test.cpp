@@ -17,8 +17,7 @@ class ButtonsTest : public ::testing::Test {
   protected:
     void ShowForm() {
         form.Show();
-        QApplication::setActiveWindow(form.Window());
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return form.Window()->isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::Activate(form.Window()));
     }
     static void Focus(toolkit::Control& control) {
         control.SetFocus();

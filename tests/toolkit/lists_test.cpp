@@ -30,9 +30,7 @@ class ListsTest : public ::testing::Test {
   protected:
     void ShowForm() {
         form.Show();
-        // Offscreen, a window shown is not always the focus window yet; keys need it to be.
-        QApplication::setActiveWindow(form.Window());
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return form.Window()->isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::Activate(form.Window()));
     }
     static QWidget* Focused() { return QApplication::focusWidget(); }
     static std::vector<std::string> Shown(const toolkit::FolderList& dir) {
