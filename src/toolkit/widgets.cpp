@@ -77,7 +77,8 @@ struct FittedCaption {
 };
 
 // The whole caption, never elided: at the button's size where it fits, else smaller until it
-// does, down to the point where a smaller one could not be read anyway.
+// does. A caption is ten characters and "..." at most, which fits at seven pixels or so; the
+// floor of one point only makes sure the search ends.
 FittedCaption FitCaption(const QString& caption, QFont font, const QRectF& area) {
     font.setFamilies({kJapaneseFamily});
     qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
