@@ -22,6 +22,14 @@ toolkit::PictureBoxStyle HiddenCanvas() {
 toolkit::PictureBoxStyle ProgressBox() {
     toolkit::PictureBoxStyle style;
     style.foreColor = toolkit::colors::kBlue;
+    style.focusable = true;
+    return style;
+}
+
+// Tab stops, as picture boxes are on Windows: the grid's container and the progress box.
+toolkit::PictureBoxStyle GridContainer() {
+    toolkit::PictureBoxStyle style;
+    style.focusable = true;
     return style;
 }
 
@@ -40,7 +48,7 @@ frmMain::frmMain(app::Module& module, MainLinks links)
       Drive(Frame1, Twips{120, 240, 1935, 300}),
       Dir(Frame1, Twips{120, 600, 1935, 1560}),
       File(Frame1, Twips{120, 2160, 1935, 2070}),
-      Picture1(*this, Twips{2160, 0, 2950, 4030}),
+      Picture1(*this, Twips{2160, 0, 2950, 4030}, GridContainer()),
       Picture3(Picture1, Twips{0, 0, 1110, 1110}, HiddenCanvas()),
       Picture2(Picture1, Twips{1440, 0, 450, 450}, HiddenCanvas()),
       VScroll1(*this, Twips{5160, 0, 255, 3975}),
@@ -77,10 +85,11 @@ frmMain::frmMain(app::Module& module, MainLinks links)
             if (OnCommand1Click) OnCommand1Click(i);
         };
     }
-    toolkit::SetTabOrder({&Drive, &Dir, &File, &Picture1, command1_[0].get(), &VScroll1,
+    toolkit::SetTabOrder({&Frame1, &Drive, &Dir, &File, &Picture1, command1_[0].get(), &VScroll1,
                           command1_[1].get(), command1_[2].get(), command1_[3].get(),
-                          command1_[4].get(), command1_[5].get(), &Picture2, &Picture3,
-                          &Picture4, &Label1, &cmdShow, &cmdCancel});
+                          command1_[4].get(), command1_[5].get(), &Picture2, &Picture3, &Picture4,
+                          &Label1, &cmdShow, &cmdCancel});
+    VScroll1.TakeWheelOver(Picture1);
     OnLoad = [this] { Form_Load(); };
     OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
     Drive.OnChange = [this] { Drive_Change(); };

@@ -33,12 +33,15 @@ void ShowThumbnails(app::Windows& windows) {
             button.SetVisible(false);
             button.SetPicture(toolkit::Picture());
             button.SetCaption("");
+            button.SetToolTip("");
             stop = i;
             break;
         }
         button.SetVisible(true);
         button.SetPicture(main.ImageList1.ListImages.Item(k));
         button.SetCaption(ShortName(main.File.List(k - 1)));
+        // The caption is cut to ten characters; the whole name is a hover away.
+        button.SetToolTip(main.File.List(k - 1));
     }
     if (stop < module.intLastButton) {
         for (int i = stop; i <= module.intLastButton; ++i) main.Command1(i).SetVisible(false);

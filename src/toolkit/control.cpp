@@ -36,8 +36,11 @@ int Control::Width() const { return widget_->width(); }
 int Control::Height() const { return widget_->height(); }
 
 void SetTabOrder(std::initializer_list<Control*> controls) {
+    // Qt leaves the chain alone for a pair with a control that never takes the focus (a label,
+    // a frame), so those are left out of it here.
     const Control* previous = nullptr;
     for (const Control* control : controls) {
+        if (control->Widget()->focusPolicy() == Qt::NoFocus) continue;
         if (previous) QWidget::setTabOrder(previous->Widget(), control->Widget());
         previous = control;
     }

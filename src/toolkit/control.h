@@ -42,7 +42,8 @@ class Control {
     bool visible_ = true;
 };
 
-// Keyboard focus moves through the controls in this order.
+// Keyboard focus moves through the controls in this order; those that take no focus (labels,
+// frames, picture boxes not made focusable) and, at the time, hidden or disabled ones are passed.
 void SetTabOrder(std::initializer_list<Control*> controls);
 
 }  // namespace toolkit

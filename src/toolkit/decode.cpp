@@ -1,5 +1,8 @@
 #include "toolkit/decode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -54,10 +57,14 @@ QSize ReducedJpegSize(const QSize& stored, int coverSide) {
 
 }  // namespace
 
-Decoded DecodeFile(const QString& hostPath, int coverSide) {
+Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide) {
     QImageReader::setAllocationLimit(kAllocationLimitMb);
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // By the name's bytes: QFile would take the name as UTF-8, and some names are not.
+    const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (descriptor < 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0) ::close(descriptor);
         throw Error(kNotFound);
     }
     QImageReader reader(&file);

@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QRect>
-#include <QString>
+#include <filesystem>
 
 namespace toolkit::detail {
 
@@ -19,10 +19,11 @@ struct Decoded {
 inline constexpr long long kMaxPicturePixels = 1LL << 27;
 
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
-// orientation applied. coverSide > 0 lets a JPEG decode at the smallest reduced scale whose
+// orientation applied. The host path is the one HostPath() gives, opened by its bytes, which
+// need not be UTF-8. coverSide > 0 lets a JPEG decode at the smallest reduced scale whose
 // longer side still covers coverSide; the natural size stays the one the header gives. Throws
 // Error on failure, and for a picture of more than kMaxPicturePixels.
-Decoded DecodeFile(const QString& hostPath, int coverSide = 0);
+Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
 
 // Resamples src's rectangle (in src pixels) into dst's rectangle: along an axis that shrinks,
 // each destination pixel is the area average of the source pixels it covers; along an axis

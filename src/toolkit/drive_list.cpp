@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <algorithm>
+#include <functional>
 
 #include "toolkit/drives.h"
 #include "toolkit/lists.h"
@@ -7,9 +9,49 @@
 
 namespace toolkit {
 
+namespace {
+
+QString DriveText(char letter) {
+    std::string label = Drives().Label(letter);
+    if (label.empty()) {
+        const auto root = Drives().Root(letter);
+        label = root ? root->string() : std::string();
+    }
+    QString text = QString("%1:").arg(QChar(letter));
+    if (!label.empty()) text += " [" + ToQString(label) + "]";
+    return text;
+}
+
+// Reads the drives each time it opens, so that a medium plugged in since shows up.
+class DriveCombo : public QComboBox {
+  public:
+    std::function<void()> beforePopup;
+
+  protected:
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
 struct DriveList::Impl {
-    QComboBox* combo = nullptr;
+    DriveCombo* combo = nullptr;
     char letter = 'C';
+
+    // The drive shown stays listed even when its volume has gone, so that the box never goes
+    // blank; choosing it again says that the device is not ready.
+    void Fill() {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        std::vector<char> letters = Drives().Letters();
+        if (std::find(letters.begin(), letters.end(), letter) == letters.end()) {
+            letters.insert(std::upper_bound(letters.begin(), letters.end(), letter), letter);
+        }
+        for (char each : letters) combo->addItem(DriveText(each), QChar(each));
+        ShowLetter();
+    }
 
     void ShowLetter() {
         const int index = combo->findData(QChar(letter));
@@ -18,24 +60,16 @@ struct DriveList::Impl {
     }
 };
 
-namespace {
-QComboBox* MakeCombo() {
-    auto* combo = new QComboBox;
-    for (char letter : Drives().Letters()) {
-        const auto root = Drives().Root(letter);
-        const QString label = QString("%1: [%2]").arg(QChar(letter)).arg(ToQString(root->string()));
-        combo->addItem(label, QChar(letter));
-    }
-    return combo;
-}
-}  // namespace
-
 DriveList::DriveList(Container& parent, const Twips& place)
-    : Control(parent, MakeCombo(), place), impl_(std::make_unique<Impl>()) {
-    impl_->combo = static_cast<QComboBox*>(Widget());
+    : Control(parent, new DriveCombo, place), impl_(std::make_unique<Impl>()) {
+    impl_->combo = static_cast<DriveCombo*>(Widget());
     const auto start = paths::Parse(Drives().StartFolder());
     impl_->letter = start.letter ? start.letter : 'C';
-    impl_->ShowLetter();
+    impl_->Fill();
+    impl_->combo->beforePopup = [impl = impl_.get()] {
+        RereadDrives();
+        impl->Fill();
+    };
     QObject::connect(impl_->combo, &QComboBox::activated, [this](int index) {
         const QChar chosen = impl_->combo->itemData(index).toChar();
         SetDrive(QString(chosen).toStdString());
@@ -51,7 +85,7 @@ void DriveList::SetDrive(const std::string& text) {
     if (!parsed.letter) return;
     const bool changed = parsed.letter != impl_->letter;
     impl_->letter = parsed.letter;
-    impl_->ShowLetter();
+    impl_->Fill();
     if (changed && OnChange) OnChange();
 }
 

@@ -1,10 +1,10 @@
 #include "toolkit/drives.h"
 
+#include <QFile>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "toolkit/error.h"
 
@@ -13,21 +13,6 @@ namespace fs = std::filesystem;
 namespace toolkit {
 
 namespace {
-
-// /proc/mounts writes blanks and other bytes in a name as octal escapes.
-std::string UnescapeMountPoint(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(field[i + 1]) &&
-            std::isdigit(field[i + 2]) && std::isdigit(field[i + 3])) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
 
 bool IsUnder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -39,52 +24,112 @@ std::unique_ptr<DriveTable>& Installed() {
     return table;
 }
 
-}  // namespace
+std::string Folder(const fs::path& path) {
+    std::string folder = path.lexically_normal().string();
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
 
-DriveTable DriveTable::FromHost() {
-    DriveTable table;
-    table.Add('C', "/");
-    std::vector<std::string> volumes;
-    std::ifstream mounts("/proc/self/mounts");
-    std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string device, point;
-        fields >> device >> point;
-        point = UnescapeMountPoint(point);
-        if (IsUnder(point, "/media") || IsUnder(point, "/run/media") || IsUnder(point, "/mnt")) {
-            volumes.push_back(point);
+// The volumes that get letters from D:, by mount point, each once; and the root's label.
+struct Mounted {
+    std::string rootLabel;
+    std::vector<Volume> removable;
+};
+Mounted Sorted(const std::vector<Volume>& volumes) {
+    Mounted mounted;
+    for (const Volume& volume : volumes) {
+        const std::string point = Folder(volume.mountPoint);
+        if (point == "/") {
+            mounted.rootLabel = volume.label;
+        } else if (IsUnder(point, "/media") || IsUnder(point, "/run/media") ||
+                   IsUnder(point, "/mnt")) {
+            mounted.removable.push_back({point, volume.label});
         }
     }
-    std::sort(volumes.begin(), volumes.end());
-    volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
-    char letter = 'D';
-    for (const auto& point : volumes) {
-        if (letter > 'Z') break;
-        table.Add(letter++, point);
+    auto& removable = mounted.removable;
+    std::stable_sort(removable.begin(), removable.end(), [](const Volume& a, const Volume& b) {
+        return a.mountPoint.native() < b.mountPoint.native();
+    });
+    // A point mounted over again counts once.
+    removable.erase(
+        std::unique(removable.begin(), removable.end(),
+                    [](const Volume& a, const Volume& b) { return a.mountPoint == b.mountPoint; }),
+        removable.end());
+    return mounted;
+}
+
+}  // namespace
+
+std::vector<Volume> HostVolumes() {
+    std::vector<Volume> volumes;
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        volumes.push_back(
+            {QFile::encodeName(info.rootPath()).toStdString(), info.name().toStdString()});
     }
+    return volumes;
+}
+
+DriveTable DriveTable::FromVolumes(const std::vector<Volume>& volumes) {
+    return DriveTable().WithVolumes(volumes);
+}
+
+DriveTable DriveTable::FromHost() {
+    DriveTable table = FromVolumes(HostVolumes());
+    table.fromHost_ = true;
     std::error_code ignored;
     const auto start = table.ToWindows(fs::current_path(ignored));
     table.SetStartFolder(start.value_or("C:\\"));
     return table;
 }
 
-void DriveTable::Add(char letter, const fs::path& root) {
-    roots_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] =
-        root.lexically_normal();
+DriveTable DriveTable::WithVolumes(const std::vector<Volume>& volumes) const {
+    const Mounted mounted = Sorted(volumes);
+    DriveTable next;
+    next.startFolder_ = startFolder_;
+    next.fromHost_ = fromHost_;
+    next.Add('C', "/", mounted.rootLabel);
+    std::vector<const Volume*> fresh;
+    for (const Volume& volume : mounted.removable) {
+        const auto kept = std::find_if(drives_.begin(), drives_.end(), [&](const auto& entry) {
+            return entry.first != 'C' && Folder(entry.second.root) == volume.mountPoint.native();
+        });
+        if (kept != drives_.end()) {
+            next.Add(kept->first, volume.mountPoint, volume.label);
+        } else {
+            fresh.push_back(&volume);
+        }
+    }
+    char letter = 'D';
+    for (const Volume* volume : fresh) {
+        while (letter <= 'Z' && next.drives_.count(letter)) ++letter;
+        if (letter > 'Z') break;
+        next.Add(letter, volume->mountPoint, volume->label);
+    }
+    return next;
+}
+
+void DriveTable::Add(char letter, const fs::path& root, const std::string& label) {
+    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = {
+        root.lexically_normal(), label};
 }
 
 std::vector<char> DriveTable::Letters() const {
     std::vector<char> letters;
-    for (const auto& [letter, root] : roots_) letters.push_back(letter);
+    for (const auto& [letter, drive] : drives_) letters.push_back(letter);
     return letters;
 }
 
 std::optional<fs::path> DriveTable::Root(char letter) const {
     const auto it =
-        roots_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-    if (it == roots_.end()) return std::nullopt;
-    return it->second;
+        drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    if (it == drives_.end()) return std::nullopt;
+    return it->second.root;
+}
+
+std::string DriveTable::Label(char letter) const {
+    const auto it =
+        drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    return it == drives_.end() ? std::string() : it->second.label;
 }
 
 std::optional<fs::path> DriveTable::ToHost(const std::string& windowsPath) const {
@@ -116,15 +161,15 @@ std::optional<fs::path> DriveTable::ToHost(const std::string& windowsPath) const
 
 std::optional<std::string> DriveTable::ToWindows(const fs::path& host) const {
     const std::string path = host.lexically_normal().string();
-    const std::pair<const char, fs::path>* best = nullptr;
-    for (const auto& entry : roots_) {
-        std::string root = entry.second.string();
+    const std::pair<const char, Drive>* best = nullptr;
+    for (const auto& entry : drives_) {
+        std::string root = entry.second.root.string();
         if (root.size() > 1 && root.back() == '/') root.pop_back();
         const bool holds = root == "/" || path == root || IsUnder(path, root);
-        if (holds && (!best || root.size() > best->second.string().size())) best = &entry;
+        if (holds && (!best || root.size() > best->second.root.string().size())) best = &entry;
     }
     if (!best) return std::nullopt;
-    std::string root = best->second.string();
+    std::string root = best->second.root.string();
     if (root.size() > 1 && root.back() == '/') root.pop_back();
     std::string rest =
         root == "/" ? path.substr(1) : path.substr(std::min(root.size() + 1, path.size()));
@@ -142,6 +187,11 @@ const DriveTable& Drives() {
     auto& table = Installed();
     if (!table) table = std::make_unique<DriveTable>(DriveTable::FromHost());
     return *table;
+}
+
+void RereadDrives() {
+    const DriveTable& now = Drives();
+    if (now.FromHostVolumes()) InstallDriveTable(now.WithVolumes(HostVolumes()));
 }
 
 fs::path HostPath(const std::string& windowsPath) {

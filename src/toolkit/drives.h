@@ -8,19 +8,38 @@
 
 namespace toolkit {
 
+// A mounted file system: where it is mounted, and its label ("KINGSTON") or "".
+struct Volume {
+    std::filesystem::path mountPoint;
+    std::string label;
+};
+
+// The volumes mounted now.
+std::vector<Volume> HostVolumes();
+
 // The program's paths keep the drive-letter form ("C:\Photos"). This table maps each letter to a
 // host folder; only the toolkit ever sees host paths.
 class DriveTable {
   public:
     // C: is "/", then each volume mounted under /media, /run/media and /mnt gets the next letter
-    // from D: in the order of its mount point. The folder list starts in the working folder.
+    // from D: in the order of its mount point.
+    static DriveTable FromVolumes(const std::vector<Volume>& volumes);
+    // The host's volumes; the folder list starts in the working folder.
     static DriveTable FromHost();
 
-    void Add(char letter, const std::filesystem::path& root);
+    // The table for the volumes mounted now: each volume still there keeps its letter, so that
+    // the paths shown stay right; a volume gone frees its letter, and each new one takes the
+    // first free letter from D:, in the order of its mount point.
+    DriveTable WithVolumes(const std::vector<Volume>& volumes) const;
+    // Whether the table is the host's (and so has volumes to read again).
+    bool FromHostVolumes() const { return fromHost_; }
+
+    void Add(char letter, const std::filesystem::path& root, const std::string& label = {});
     void SetStartFolder(const std::string& windowsPath) { startFolder_ = windowsPath; }
 
     std::vector<char> Letters() const;
     std::optional<std::filesystem::path> Root(char letter) const;
+    std::string Label(char letter) const;  // "" when the volume has none
     const std::string& StartFolder() const { return startFolder_; }
 
     // "D:\a\b" -> host path; nullopt when the letter is not in the table or the form is wrong.
@@ -30,14 +49,21 @@ class DriveTable {
     std::optional<std::string> ToWindows(const std::filesystem::path& host) const;
 
   private:
-    std::map<char, std::filesystem::path> roots_;
+    struct Drive {
+        std::filesystem::path root;
+        std::string label;
+    };
+    std::map<char, Drive> drives_;
     std::string startFolder_;
+    bool fromHost_ = false;
 };
 
-// The table every control and loader uses. The program installs the host's at start-up; a test
+// The table every control and loader uses: the host's, read on first use, unless a test
 // installs its own.
 void InstallDriveTable(DriveTable table);
 const DriveTable& Drives();
+// Reads the host's volumes again; a table a test installed stays as it is.
+void RereadDrives();
 
 // Host path of a path in the program's form; throws Error when no drive holds it.
 std::filesystem::path HostPath(const std::string& windowsPath);

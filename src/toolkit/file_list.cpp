@@ -1,12 +1,16 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <filesystem>
 
 #include "toolkit/drives.h"
 #include "toolkit/error.h"
 #include "toolkit/lists.h"
+#include "toolkit/name_order.h"
 #include "toolkit/qt_text.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +59,49 @@ class PressWatch : public QObject {
     }
 };
 
+// Focus alone picks no entry: Qt makes the first row current when the list takes the focus with
+// none current, and a new current row is what raises Click. Only the user's own pick (a click,
+// an arrow key, a typed letter) may do that, so the row Qt chose is let go again.
+class FileListWidget : public QListWidget {
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const bool none = !currentIndex().isValid();
+        {
+            const QSignalBlocker block(selectionModel());
+            QListWidget::focusInEvent(event);
+            if (none) selectionModel()->clearCurrentIndex();
+        }
+        viewport()->update();
+    }
+
+    // With nothing picked yet the keys start at the top, where the focus mark stands: End goes
+    // to the last entry and Page Down a page down, where Qt would pick the first for any key.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (currentIndex().isValid() || count() == 0) {
+            return QListWidget::moveCursor(action, modifiers);
+        }
+        const QModelIndex first = model()->index(0, 0);
+        if (action == MoveEnd) return model()->index(count() - 1, 0);
+        if (action != MovePageDown) return first;
+        const QSignalBlocker block(selectionModel());
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        const QModelIndex below = QListWidget::moveCursor(action, modifiers);
+        selectionModel()->clearCurrentIndex();
+        return below;
+    }
+
+    // The focus shows on the first entry while none is picked, as it does on Windows.
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (!hasFocus() || currentIndex().isValid() || count() == 0) return;
+        QPainter painter(viewport());
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = visualRect(model()->index(0, 0));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+};
+
 }  // namespace
 
 struct FileList::Impl {
@@ -86,10 +133,7 @@ struct FileList::Impl {
                 }
             }
         }
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            const int order = QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive);
-            return order != 0 ? order < 0 : a < b;
-        });
+        SortNames(names);
         const QSignalBlocker block(list);
         list->clear();
         for (const auto& name : names) list->addItem(ToQString(name));
@@ -98,7 +142,7 @@ struct FileList::Impl {
 };
 
 FileList::FileList(Container& parent, const Twips& place)
-    : Control(parent, new QListWidget, place), impl_(std::make_unique<Impl>()) {
+    : Control(parent, new FileListWidget, place), impl_(std::make_unique<Impl>()) {
     impl_->list = static_cast<QListWidget*>(Widget());
     impl_->list->viewport()->installEventFilter(&impl_->press);
     impl_->pattern = "*.*";

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QHelpEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "toolkit/drives.h"
 #include "toolkit/error.h"
 #include "toolkit/lists.h"
+#include "toolkit/name_order.h"
 #include "toolkit/paths.h"
 #include "toolkit/qt_text.h"
 
@@ -18,35 +21,82 @@ namespace toolkit {
 
 namespace {
 
+// The program's path of an entry, as bytes: a name that is not UTF-8 has no QString to hold it.
 constexpr int kPathRole = Qt::UserRole;
+
+constexpr int kIndentation = 10;
+// Of the deepest entry, at least this many pixels (its icon and a first letter or two) stay in
+// view; deeper trees indent less.
+constexpr int kDeepestShown = 48;
 
 bool IsFolder(const fs::path& host) {
     std::error_code error;
     return fs::is_directory(host, error);
 }
 
-// Subfolders by name with case ignored; hidden ones and names the program's paths cannot
-// hold are left out.
-std::vector<QString> SubfolderNames(const fs::path& host) {
-    std::vector<QString> names;
+// Hidden folders and names the program's paths cannot hold are left out.
+std::vector<std::string> SubfolderNames(const fs::path& host) {
+    std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos) continue;
         std::error_code ignored;
-        if (it->is_directory(ignored)) names.push_back(ToQString(name));
+        if (it->is_directory(ignored)) names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = QString::compare(a, b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
+    SortNames(names);
     return names;
 }
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class FolderTree : public QTreeWidget {
+  public:
+    FolderTree() {
+        setHeaderHidden(true);
+        setRootIsDecorated(false);
+        setItemsExpandable(false);
+        setIndentation(kIndentation);
+        setColumnCount(1);
+        // Every level is open at all times, so the arrows would only mislead.
+        setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+    }
+
+    // Qt selects an entry by keys at the point in its middle; an entry indented past the right
+    // edge has no such point, and the key then clears the selection instead (the next one starts
+    // over at the top). So a deep tree indents each level less, to keep its last level in view.
+    void FitIndentation(int levels) {
+        const int width = this->width() - 2 * frameWidth() -
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int fitting = levels > 0 ? (width - kDeepestShown) / levels : kIndentation;
+        setIndentation(std::clamp(fitting, 0, kIndentation));
+    }
+
+  protected:
+    // The whole name of an entry that is cut.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect shown = visualRect(index).intersected(viewport()->rect());
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        if (index.isValid() && itemDelegate()->sizeHint(option, index).width() > shown.width()) {
+            QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), shown);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
 struct FolderList::Impl {
-    QTreeWidget* tree = nullptr;
+    FolderTree* tree = nullptr;
     std::string path;
     std::map<char, std::string> lastFolderOfDrive;
 
@@ -79,20 +129,21 @@ struct FolderList::Impl {
             if (paths::IsRoot(p)) break;
         }
         std::reverse(chain.begin(), chain.end());
+        tree->FitIndentation(static_cast<int>(chain.size()));
         QTreeWidgetItem* parent = nullptr;
         for (const auto& folder : chain) {
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
             item->setText(0, ToQString(paths::LastName(folder)));
             item->setIcon(0, open);
-            item->setData(0, kPathRole, ToQString(folder));
+            item->setData(0, kPathRole, Bytes(folder));
             parent = item;
         }
         const std::string prefix = paths::IsRoot(path) ? path : path + "\\";
-        for (const QString& name : SubfolderNames(HostPath(path))) {
+        for (const std::string& name : SubfolderNames(HostPath(path))) {
             auto* item = new QTreeWidgetItem(parent);
-            item->setText(0, name);
+            item->setText(0, ToQString(name));
             item->setIcon(0, closed);
-            item->setData(0, kPathRole, ToQString(prefix) + name);
+            item->setData(0, kPathRole, Bytes(prefix + name));
         }
         tree->expandAll();
         const QSignalBlocker block(tree);
@@ -101,23 +152,9 @@ struct FolderList::Impl {
     }
 };
 
-namespace {
-QTreeWidget* MakeTree() {
-    auto* tree = new QTreeWidget;
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);
-    tree->setItemsExpandable(false);
-    tree->setIndentation(10);
-    tree->setColumnCount(1);
-    // Every level is open at all times, so the arrows would only mislead.
-    tree->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
-    return tree;
-}
-}  // namespace
-
 FolderList::FolderList(Container& parent, const Twips& place)
-    : Control(parent, MakeTree(), place), impl_(std::make_unique<Impl>()) {
-    impl_->tree = static_cast<QTreeWidget*>(Widget());
+    : Control(parent, new FolderTree, place), impl_(std::make_unique<Impl>()) {
+    impl_->tree = static_cast<FolderTree*>(Widget());
     try {
         impl_->path = impl_->Resolve(Drives().StartFolder());
     } catch (const Error&) {
@@ -126,9 +163,13 @@ FolderList::FolderList(Container& parent, const Twips& place)
     impl_->lastFolderOfDrive[impl_->path[0]] = impl_->path;
     impl_->Fill();
     QObject::connect(impl_->tree, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item) {
-        const std::string target = FromQString(item->data(0, kPathRole).toString());
+        const QByteArray bytes = item->data(0, kPathRole).toByteArray();
+        const std::string target(bytes.constData(), static_cast<size_t>(bytes.size()));
+        // Choosing the folder shown reads it anew: it may have changed, or become unreadable.
+        const bool again = target == impl_->path;
         try {
             SetPath(target);
+            if (again && OnChange) OnChange();
         } catch (const Error& error) {
             // Removed since it was listed: say so and show what is there now.
             MsgBox("エラー\r\n" + error.Description(), MessageIcon::Critical);

@@ -224,8 +224,16 @@ int Form::InnerWidth() const { return impl_->innerWidth; }
 int Form::InnerHeight() const { return impl_->innerHeight; }
 
 void Form::SetFocus() {
-    impl_->window->activateWindow();
-    impl_->window->setFocus();
+    QWidget* window = impl_->window.get();
+    window->activateWindow();
+    // As on Windows, the focus goes on to the control that had it last, so that a key on it
+    // (Down on the scroll bar, say) can be followed by the next one.
+    QWidget* last = window->focusWidget();
+    if (last && last != window && last->isVisible() && last->isEnabled()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        window->setFocus();
+    }
 }
 
 void Form::SetMousePointer(MousePointer pointer) {

@@ -77,7 +77,8 @@ class Form : public Container {
     void SetMousePointer(MousePointer pointer);
     MousePointer GetMousePointer() const;
 
-    // Enter presses the default button and Esc the cancel button, wherever the focus is.
+    // Enter presses the default button where no push button has the focus (the focused one takes
+    // it), and Esc the cancel button, wherever the focus is.
     void SetDefaultButton(CommandButton* button);
     void SetCancelButton(CommandButton* button);
 

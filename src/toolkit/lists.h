@@ -9,8 +9,10 @@
 
 namespace toolkit {
 
-// Drives by letter. Drive() is the letter and colon ("C:"); a set takes any text that starts
-// with a letter and raises OnChange when the letter changes.
+// Drives by letter, each shown with its volume's label where it has one ("D: [KINGSTON]"), else
+// its host folder. Drive() is the letter and colon ("C:"); a set takes any text that starts with
+// a letter and raises OnChange when the letter changes. Opening the list reads the drives anew,
+// so that media plugged in since show up.
 class DriveList : public Control {
   public:
     DriveList(Container& parent, const Twips& place);
@@ -29,7 +31,8 @@ class DriveList : public Control {
 // The folders above the current one and those inside it; double-click or Enter enters one.
 // SetPath takes a full path ("C:\a"), a drive root ("C:\") or a drive alone ("C:", that
 // drive's last folder); it throws Error when the folder cannot be entered and raises OnChange
-// when the path changes.
+// when the path changes. The user's choice of the folder shown raises OnChange too: whoever
+// handles it reads the folder anew. A name cut by the list's width shows whole in a tooltip.
 class FolderList : public Control {
   public:
     FolderList(Container& parent, const Twips& place);
@@ -45,9 +48,10 @@ class FolderList : public Control {
     std::unique_ptr<Impl> impl_;
 };
 
-// Names of the files in Path() that match Pattern() ("*.a;*.b", case ignored), sorted by name
-// with case ignored. A set of the path re-reads the folder; a folder that cannot be read lists
-// nothing. SetListIndex always raises OnClick, as does the user's selection by mouse or keys.
+// Names of the files in Path() that match Pattern() ("*.a;*.b", case ignored), in the order of
+// the folder list (case ignored, numbers by value). A set of the path re-reads the folder; a
+// folder that cannot be read lists nothing. SetListIndex always raises OnClick, as does the
+// user's pick by mouse or keys; the focus alone picks nothing.
 class FileList : public Control {
   public:
     FileList(Container& parent, const Twips& place);

@@ -43,7 +43,7 @@ Picture LoadPictureForSide(const std::string& path, int side) {
     if (path.empty()) {
         return Picture();
     }
-    const auto decoded = detail::DecodeFile(ToQString(HostPath(path).string()), side);
+    const auto decoded = detail::DecodeFile(HostPath(path), side);
     return Picture(decoded.pixels, decoded.naturalWidth, decoded.naturalHeight);
 }
 

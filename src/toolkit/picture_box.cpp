@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <cmath>
 
 #include "toolkit/click_tracker.h"
@@ -31,6 +33,7 @@ class PictureWidget : public QFrame {
             if (paint) paint(painter, contentsRect());
         }
         QFrame::paintEvent(event);
+        if (hasFocus() && frameWidth() > 0) PaintFocus();
     }
     void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -44,6 +47,15 @@ class PictureWidget : public QFrame {
     }
 
   private:
+    // On the border, so that a box full of controls shows it too.
+    void PaintFocus() {
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+
     ClickTracker click_;
 };
 
@@ -102,7 +114,8 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         if (OnClick) OnClick();
     };
     widget->keyPress = [this](QKeyEvent* event) {
-        if (!event->text().isEmpty() && OnKeyPress) OnKeyPress(event->text().at(0).unicode());
+        const int character = WindowsCharacter(event->key(), event->modifiers(), event->text());
+        if (character != 0 && OnKeyPress) OnKeyPress(character);
     };
     widget->keyRelease = [this](QKeyEvent* event) {
         // Held keys repeat releases too; only the real one counts.

@@ -1,13 +1,17 @@
 #pragma once
 
-// Inside the toolkit only: the program's UTF-8 text to and from Qt's.
+// Inside the toolkit only: the program's text to and from Qt's.
 
 #include <QString>
 #include <string>
 
 namespace toolkit {
 
-inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+// Text as it is shown. The program's text is UTF-8, except for host names that are not: those
+// it keeps as their bytes (so that they open), and they show here name by name as code page 932
+// where their bytes are that (files copied from old Windows disks), else with U+FFFD for each
+// stray byte. Never turn the result back into a name to open: it is for reading only.
+QString ToQString(const std::string& text);
 inline std::string FromQString(const QString& text) { return text.toStdString(); }
 
 }  // namespace toolkit

@@ -1,11 +1,22 @@
 #include "toolkit/widgets.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcutEvent>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "toolkit/qt_colors.h"
 #include "toolkit/qt_text.h"
@@ -13,10 +24,143 @@
 namespace toolkit {
 
 namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A push button as Windows has it: Enter presses the one with the focus (before any default
+// button can take the key), and its mnemonic presses it at once, as a click does, where Qt's
+// animated click would wait a tenth of a second first.
+template <class Base>
+class ButtonWidget : public Base {
+  protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                if (IsEnter(static_cast<QKeyEvent*>(event))) {
+                    event->accept();
+                    return true;
+                }
+                break;
+            case QEvent::KeyPress:
+                if (auto* key = static_cast<QKeyEvent*>(event); IsEnter(key)) {
+                    if (!key->isAutoRepeat()) this->click();
+                    return true;
+                }
+                break;
+            case QEvent::Shortcut:
+                // Two buttons of one mnemonic: Qt moves the focus between them instead.
+                if (!static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                    this->setFocus(Qt::ShortcutFocusReason);
+                    this->click();
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+        return Base::event(event);
+    }
+};
+
+// The family the program installs with the Japanese glyphs (fonts-noto-cjk).
+constexpr const char* kJapaneseFamily = "Noto Sans CJK JP";
+constexpr int kPictureButtonBorder = 2;
+// Captions of every height sit on one baseline: tall kanji, deep descenders, the low line.
+constexpr const char* kCaptionReach = "\u00c1gjy_\u65e5";
+
+struct FittedCaption {
+    QFont font;
+    QPointF origin;  // of the baseline
+};
+
+// The whole caption, never elided: at the button's size where it fits, else smaller until it
+// does. A caption is ten characters and "..." at most, which fits at seven pixels or so; the
+// floor of one point only makes sure the search ends.
+FittedCaption FitCaption(const QString& caption, QFont font, const QRectF& area) {
+    font.setFamilies({kJapaneseFamily});
+    qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    const QString reach = QString::fromUtf8(kCaptionReach);
+    for (;;) {
+        font.setPointSizeF(points);
+        const QFontMetricsF metrics(font);
+        const QRectF ink = metrics.tightBoundingRect(caption) | metrics.tightBoundingRect(reach);
+        const qreal width = std::max(metrics.horizontalAdvance(caption),
+                                     metrics.tightBoundingRect(caption).width());
+        if ((width <= area.width() && ink.height() <= area.height()) || points <= 1.0) {
+            const qreal left = area.left() + (area.width() - width) / 2;
+            const qreal baseline = area.top() + (area.height() - ink.height()) / 2 - ink.top();
+            return {font, QPointF(std::floor(left), std::floor(baseline))};
+        }
+        points -= 0.25;
+    }
+}
+
+// A graphical button: its picture at the top and its caption whole below it.
+class PictureButtonWidget : public ButtonWidget<QToolButton> {
+  public:
+    Picture picture;
+    QString caption;
+
+    void SetCaption(const QString& text) {
+        caption = text;
+        fitted_.reset();
+        // Kept for assistive tools; doubled, an "&" of a file name makes no mnemonic.
+        setText(QString(text).replace('&', "&&"));
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        option.state &= ~QStyle::State_HasFocus;
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        const QRect inner = rect().adjusted(kPictureButtonBorder, kPictureButtonBorder,
+                                            -kPictureButtonBorder, -kPictureButtonBorder);
+        QRect textArea = inner;
+        if (!picture.IsEmpty()) {
+            const QSize size(picture.Width(), picture.Height());
+            painter.drawImage(
+                QRect(QPoint(inner.left() + (inner.width() - size.width()) / 2, inner.top()), size),
+                picture.Pixels());
+            textArea.setTop(inner.top() + size.height());
+        }
+        if (!caption.isEmpty()) {
+            if (!fitted_ || fittedArea_ != textArea || fittedFont_ != font()) {
+                fitted_ = FitCaption(caption, font(), textArea);
+                fittedArea_ = textArea;
+                fittedFont_ = font();
+            }
+            painter.setFont(fitted_->font);
+            painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                           QPalette::ButtonText));
+            painter.drawText(fitted_->origin, caption);
+        }
+        if (focused) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = inner.adjusted(1, 1, -1, -1);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+  private:
+    std::optional<FittedCaption> fitted_;
+    QRect fittedArea_;
+    QFont fittedFont_;
+};
+
 QAbstractButton* MakeButton(bool graphical) {
-    if (!graphical) return new QPushButton;
-    auto* button = new QToolButton;
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAbstractButton* button = graphical ? static_cast<QAbstractButton*>(new PictureButtonWidget)
+                                        : new ButtonWidget<QPushButton>;
+    button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 
@@ -31,6 +175,8 @@ void SetBackground(QWidget* widget, Color color) {
 
 struct CommandButton::Impl {
     QAbstractButton* button = nullptr;
+    PictureButtonWidget* graphical = nullptr;
+    std::string caption;
     Picture picture;
 };
 
@@ -38,7 +184,8 @@ CommandButton::CommandButton(Container& parent, const Twips& place, const std::s
                              bool graphical)
     : Control(parent, MakeButton(graphical), place), impl_(std::make_unique<Impl>()) {
     impl_->button = static_cast<QAbstractButton*>(Widget());
-    impl_->button->setText(ToQString(caption));
+    impl_->graphical = dynamic_cast<PictureButtonWidget*>(impl_->button);
+    SetCaption(caption);
     QObject::connect(impl_->button, &QAbstractButton::clicked, [this] {
         if (OnClick) OnClick();
     });
@@ -47,12 +194,22 @@ CommandButton::CommandButton(Container& parent, const Twips& place, const std::s
 CommandButton::~CommandButton() = default;
 
 void CommandButton::SetCaption(const std::string& caption) {
-    impl_->button->setText(ToQString(caption));
+    impl_->caption = caption;
+    if (impl_->graphical) {
+        impl_->graphical->SetCaption(ToQString(caption));
+    } else {
+        impl_->button->setText(ToQString(caption));
+    }
 }
-std::string CommandButton::Caption() const { return FromQString(impl_->button->text()); }
+std::string CommandButton::Caption() const { return impl_->caption; }
 
 void CommandButton::SetPicture(const Picture& picture) {
     impl_->picture = picture;
+    if (impl_->graphical) {
+        impl_->graphical->picture = picture;
+        impl_->graphical->update();
+        return;
+    }
     if (picture.IsEmpty()) {
         impl_->button->setIcon(QIcon());
         return;
@@ -66,9 +223,70 @@ void CommandButton::Press() {
     if (impl_->button->isEnabled() && impl_->button->isVisible()) impl_->button->click();
 }
 
+namespace {
+
+// A scroll bar as Windows has it: it takes the focus (the arrow, page, Home and End keys move
+// it, marked on the thumb), and a notch of the wheel is one small change, not three.
+class ScrollBarWidget : public QScrollBar {
+  public:
+    ScrollBarWidget() : QScrollBar(Qt::Vertical) { setFocusPolicy(Qt::StrongFocus); }
+
+    void Wheel(QWheelEvent* event) {
+        // Fine-grained wheels send parts of a notch; they add up to whole ones, until the wheel
+        // turns the other way.
+        event->accept();
+        const int delta = event->angleDelta().y();
+        if (delta == 0) return;
+        if ((delta > 0) != (wheel_ > 0)) wheel_ = 0;
+        wheel_ += delta;
+        const int notches = wheel_ / QWheelEvent::DefaultDeltasPerStep;
+        wheel_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0) setValue(value() - notches * singleStep());
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override { Wheel(event); }
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus()) return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect =
+            style()
+                ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this)
+                .adjusted(2, 2, -2, -2);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+
+  private:
+    int wheel_ = 0;
+};
+
+// Hands the wheel over an area to the scroll bar that moves it.
+class WheelForward : public QObject {
+  public:
+    explicit WheelForward(ScrollBarWidget* bar) : bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || !bar_->isEnabled()) return false;
+        bar_->Wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+
+  private:
+    ScrollBarWidget* bar_;
+};
+
+}  // namespace
+
 struct VScrollBar::Impl {
-    QScrollBar* bar = nullptr;
+    ScrollBarWidget* bar = nullptr;
     int reported = 0;  // the value the program last saw, to raise Change only on a real change
+    std::vector<std::unique_ptr<WheelForward>> wheels;
 
     void Settle(VScrollBar& owner) {
         if (bar->value() == reported) return;
@@ -78,8 +296,8 @@ struct VScrollBar::Impl {
 };
 
 VScrollBar::VScrollBar(Container& parent, const Twips& place)
-    : Control(parent, new QScrollBar(Qt::Vertical), place), impl_(std::make_unique<Impl>()) {
-    impl_->bar = static_cast<QScrollBar*>(Widget());
+    : Control(parent, new ScrollBarWidget, place), impl_(std::make_unique<Impl>()) {
+    impl_->bar = static_cast<ScrollBarWidget*>(Widget());
     impl_->bar->setRange(0, 0);
     // Without tracking, a drag reports its moves as Scroll and its end as one Change.
     impl_->bar->setTracking(false);
@@ -117,6 +335,15 @@ void VScrollBar::SetMax(int value) {
         impl_->bar->setMaximum(value);
     }
     impl_->Settle(*this);
+}
+void VScrollBar::TakeWheelOver(Control& area) {
+    impl_->wheels.push_back(std::make_unique<WheelForward>(impl_->bar));
+    // On each control in it too: one that took the wheel itself would keep it from the area.
+    QWidget* widget = area.Widget();
+    widget->installEventFilter(impl_->wheels.back().get());
+    for (QWidget* inside : widget->findChildren<QWidget*>()) {
+        inside->installEventFilter(impl_->wheels.back().get());
+    }
 }
 void VScrollBar::SetSmallChange(int step) { impl_->bar->setSingleStep(step); }
 void VScrollBar::SetLargeChange(int step) { impl_->bar->setPageStep(step); }

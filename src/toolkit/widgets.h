@@ -30,8 +30,10 @@ class CommandButton : public Control {
     std::unique_ptr<Impl> impl_;
 };
 
-// A vertical scroll bar. OnChange when the value changes (a set, a click, a released drag);
-// OnScroll while the thumb is dragged.
+// A vertical scroll bar. OnChange when the value changes (a set, a click, a key, the wheel, a
+// released drag); OnScroll while the thumb is dragged. Enabled, it takes the focus; Up and Down
+// move it by the small change, Page Up and Page Down by the large one, Home and End to the ends;
+// a notch of the wheel is one small change.
 class VScrollBar : public Control {
   public:
     VScrollBar(Container& parent, const Twips& place);
@@ -48,6 +50,8 @@ class VScrollBar : public Control {
     void SetMax(int value);
     void SetSmallChange(int step);
     void SetLargeChange(int step);
+    // The wheel over the area and the controls in it by now moves this bar, while it is enabled.
+    void TakeWheelOver(Control& area);
 
   private:
     struct Impl;

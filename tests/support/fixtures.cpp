@@ -100,6 +100,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+bool Activate(QWidget* window) {
+    if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
+    return WaitUntil([window] { return window->isActiveWindow(); });
+}
+
 struct MessageBoxes::Impl {
     std::vector<Shown> shown;
     QTimer timer;

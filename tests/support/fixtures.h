@@ -54,6 +54,10 @@ std::string ReadBytes(const std::filesystem::path& path);
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds deadline = std::chrono::seconds(5));
 
+// Makes a shown window the active one, as a window manager does, and waits until it is: keys
+// and shortcuts reach only the active window, and offscreen a window is not always made so.
+bool Activate(QWidget* window);
+
 // Answers the message boxes that appear while it lives: records each text and icon, presses OK.
 class MessageBoxes {
   public:

@@ -117,6 +117,19 @@ TEST_F(GridTest, EveryRefreshGivesTheMainWindowTheFocus) {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return main().Window()->isActiveWindow(); }));
 }
 
+TEST_F(GridTest, EachThumbnailNamesItsWholeFileInATooltip) {
+    const std::string path = MakeFolder("long");
+    const std::vector<std::string> names = {"a-rather-long-name.bmp",
+                                            "日本語の画像ファイルです.bmp"};
+    for (const auto& name : names) testsupport::WritePicture(HostC("long") / name, 8, 8);
+    StartProgram();
+    main().Dir.SetPath(path);
+    PressShow();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(main().Command1(i).Widget()->toolTip().toStdString(), names[i]);
+    }
+}
+
 TEST(ShortName, KeepsTenCharactersAndCutsLongerNames) {
     const struct {
         const char* name;

@@ -234,6 +234,7 @@ TEST_F(ControlsTest, DefaultAndCancelButtonsAnswerEnterAndEsc) {
     toolkit::Form dialog({"dialog", toolkit::BorderStyle::FixedDialog, 3000, 2000});
     toolkit::CommandButton ok(dialog, Twips{0, 0, 1000, 375}, "OK");
     toolkit::CommandButton cancel(dialog, Twips{1200, 0, 1000, 375}, "Cancel");
+    toolkit::TextBox text(dialog, Twips{0, 600, 2000, 300});
     int oks = 0, cancels = 0;
     ok.OnClick = [&] { ++oks; };
     cancel.OnClick = [&] { ++cancels; };
@@ -241,7 +242,12 @@ TEST_F(ControlsTest, DefaultAndCancelButtonsAnswerEnterAndEsc) {
     dialog.SetCancelButton(&cancel);
     dialog.Show();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.Window()->isActiveWindow(); }));
-    QTest::keyClick(cancel.Widget(), Qt::Key_Return);
+    // Enter goes to the default button where no button has the focus; Esc from anywhere.
+    text.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return text.HasFocus(); }));
+    QTest::keyClick(text.Widget(), Qt::Key_Return);
+    ok.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ok.HasFocus(); }));
     QTest::keyClick(ok.Widget(), Qt::Key_Escape);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(cancels, 1);

@@ -19,7 +19,8 @@ using testsupport::TempFolder;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::StretchImage;
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+// Host paths go to the decoder as they are.
+std::filesystem::path Q(const std::filesystem::path& path) { return path; }
 
 QByteArray Encode(const QImage& image, const char* format, int quality = 90) {
     QByteArray bytes;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "toolkit/paths.h"
 
 namespace {
@@ -64,6 +67,55 @@ TEST(DriveTable, FromHostMakesTheRootDriveC) {
     EXPECT_EQ(table.Root('C')->string(), "/");
     EXPECT_EQ(table.Letters().front(), 'C');
     EXPECT_EQ(table.StartFolder().substr(0, 3), "C:\\");
+}
+
+// Letters and what the drive list shows, "C=/" for a drive without a label.
+std::vector<std::string> Described(const toolkit::DriveTable& table) {
+    std::vector<std::string> drives;
+    for (char letter : table.Letters()) {
+        const std::string label = table.Label(letter);
+        drives.push_back(std::string(1, letter) + "=" + table.Root(letter)->string() +
+                         (label.empty() ? "" : " [" + label + "]"));
+    }
+    return drives;
+}
+
+TEST(DriveTable, GivesMediaTheLettersFromDInTheOrderOfTheirMountPoints) {
+    const std::vector<toolkit::Volume> volumes = {
+        {"/mnt/card", ""},
+        {"/", "system"},
+        {"/home", "home"},  // not a medium: reached through C:
+        {"/run/media/me/KINGSTON", "KINGSTON"},
+        {"/media/me/disk", ""},
+        {"/media/me/disk/", ""},  // the same point once more
+        {"/media", ""},           // the folder itself holds no volume of its own
+        {"/proc", ""},
+    };
+    EXPECT_EQ(Described(toolkit::DriveTable::FromVolumes(volumes)),
+              (std::vector<std::string>{"C=/ [system]", "D=/media/me/disk", "E=/mnt/card",
+                                        "F=/run/media/me/KINGSTON [KINGSTON]"}));
+}
+
+TEST(DriveTable, ReadAgainKeepsTheLettersOfTheVolumesStillThere) {
+    const auto before = toolkit::DriveTable::FromVolumes(
+        {{"/", ""}, {"/media/a", "A"}, {"/media/b", "B"}, {"/media/c", "C"}});
+    ASSERT_EQ(Described(before), (std::vector<std::string>{"C=/", "D=/media/a [A]",
+                                                           "E=/media/b [B]", "F=/media/c [C]"}));
+    // /media/b taken out, /media/aa and /media/d plugged in: they take the free letters.
+    const auto after = before.WithVolumes(
+        {{"/", ""}, {"/media/d", "D"}, {"/media/c", "C"}, {"/media/a", "A"}, {"/media/aa", "AA"}});
+    EXPECT_EQ(Described(after),
+              (std::vector<std::string>{"C=/", "D=/media/a [A]", "E=/media/aa [AA]",
+                                        "F=/media/c [C]", "G=/media/d [D]"}));
+}
+
+TEST(DriveTable, KeepsTheBytesOfNamesThatAreNotUtf8BothWays) {
+    const auto table = Table();
+    const std::string program = "D:\\\x89\xe6\x91\x9c\\\xff.jpg";
+    const auto host = table.ToHost(program);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->native(), "/media/usb/\x89\xe6\x91\x9c/\xff.jpg");
+    EXPECT_EQ(table.ToWindows(*host), program);
 }
 
 TEST(ProgramPaths, ParseNormalisesAndTellsADriveAlone) {

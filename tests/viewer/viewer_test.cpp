@@ -123,6 +123,21 @@ TEST_F(ViewerTest, CharacterKeysAndClicksCloseIt) {
         {"letter", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_A); }},
         {"digit", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_5); }},
         {"Backspace", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_Backspace); }},
+        // As X11 gives them: with the text the keyboard layout makes.
+        {"Ctrl+C",
+         [](QWidget* w, QWidget*) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_C, "\x03", Qt::ControlModifier);
+         }},
+        {"a comma", [](QWidget* w,
+                       QWidget*) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Comma, ",", {}); }},
+        {"Shift+A",
+         [](QWidget* w, QWidget*) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, "A", Qt::ShiftModifier);
+         }},
+        {"a keypad digit",
+         [](QWidget* w, QWidget*) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_7, "7", Qt::KeypadModifier);
+         }},
         {"click on the picture",
          [](QWidget* w, QWidget*) { QTest::mouseClick(w, Qt::LeftButton); }},
         {"click on the black",
@@ -151,6 +166,28 @@ TEST_F(ViewerTest, KeysWithoutACharacterDoNothing) {
         QTest::keyClick(ImageWidget(), key);
         EXPECT_TRUE(viewer().Visible()) << key;
         EXPECT_EQ(main().File.ListIndex(), 0) << key;
+    }
+    // Keys that yield no character on Windows, with the text X11 gives them all the same.
+    const struct {
+        const char* what;
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+    } noCharacter[] = {
+        {"Delete", Qt::Key_Delete, "\x7f", Qt::NoModifier},
+        {"keypad Delete", Qt::Key_Delete, "\x7f", Qt::KeypadModifier},
+        {"Insert", Qt::Key_Insert, "", Qt::NoModifier},
+        {"Alt+A", Qt::Key_A, "a", Qt::AltModifier},
+        {"Alt+5", Qt::Key_5, "5", Qt::AltModifier},
+        {"Alt+Space", Qt::Key_Space, " ", Qt::AltModifier},
+        {"Page Up", Qt::Key_PageUp, "", Qt::NoModifier},
+        {"F12", Qt::Key_F12, "", Qt::NoModifier},
+        {"Ctrl+1", Qt::Key_1, "1", Qt::ControlModifier},
+    };
+    for (const auto& k : noCharacter) {
+        QTest::sendKeyEvent(QTest::Click, ImageWidget(), k.key, k.text, k.modifiers);
+        EXPECT_TRUE(viewer().Visible()) << k.what;
+        EXPECT_EQ(main().File.ListIndex(), 0) << k.what;
     }
     EXPECT_EQ(toolkit::BeepCount(), beeps);
 }
