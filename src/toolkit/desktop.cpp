@@ -17,6 +17,10 @@ namespace toolkit::desktop {
 QScreen* ProgramScreen(const QWidget* except) {
     const QWidget* active = QApplication::activeWindow();
     if (active && active != except && active->screen()) return active->screen();
+    // No window of the program has the focus: the one that is shown.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != except && window->isVisible() && window->screen()) return window->screen();
+    }
     return QGuiApplication::primaryScreen();
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace toolkit::desktop {
 
-// The screen of the active window (other than `except`), else the primary screen.
+// The screen of the active window, else of a shown one, else the primary screen; `except`
+// never counts.
 QScreen* ProgramScreen(const QWidget* except = nullptr);
 
 // Keeps a window that is about to be shown out of the task bar and the pager. Only X11 has

@@ -118,6 +118,7 @@ struct Form::Impl {
     bool centring = false;  // until the window manager has framed the window
     QMargins frame;         // as the window manager last framed this window
     QMargins centredWith;
+    QPointer<QScreen> centreOn;
     std::unique_ptr<WindowEvents> frameWatch;
 
     bool FullScreen() const {
@@ -156,7 +157,7 @@ struct Form::Impl {
 
     // Puts the middle of the outer frame at the middle of the screen's free area.
     void Centre() {
-        const QScreen* screen = desktop::ProgramScreen(window.get());
+        const QScreen* screen = centreOn ? centreOn.data() : QGuiApplication::primaryScreen();
         if (!screen) return;
         centredWith = frame.isNull() ? lastFrame : frame;
         const QSize outer = window->size().grownBy(centredWith);
@@ -283,6 +284,7 @@ void Form::Show(Modality modality) {
     if (!wasVisible && dialog) impl_->SetOwner();
     // The main window is centred when it first shows, a dialog each time.
     if (!wasVisible && impl_->style.border != BorderStyle::None && (dialog || !impl_->shownOnce)) {
+        impl_->centreOn = desktop::ProgramScreen(window);
         impl_->Centre();
         impl_->centring = true;
     }
