@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A window manager that iconifies the modal About box alone, without its main window: when the
+# blocked main window gets the focus, the About box comes back. Openbox iconifies a dialog
+# together with the window it is transient for, so such a window manager is played here on a
+# display whose window manager has quit.
+source "$(dirname "$0")/lib.sh"
+need_python_xlib
+
+smoke_start_display
+smoke_start_program "$FIXTURE"
+about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
+viewable() { xwininfo -id "$1" | grep -q IsViewable; }
+xdotool windowactivate --sync "$MAIN_WINDOW"
+xdotool key alt+h
+xdotool key a
+until_true 10 about_window_id || fail "the About box did not open"
+ABOUT_WINDOW=$(about_window_id)
+until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus"
+
+kill "$WM_PID"
+wait "$WM_PID" 2>/dev/null || true
+WM_PID=
+until_true 10 bash -c '! wmctrl -m' || fail "the window manager did not quit"
+until_true 10 viewable "$ABOUT_WINDOW" || fail "the About box went with the window manager"
+"$PYTHON" "$SMOKE_DIR/iconify.py" "$ABOUT_WINDOW" || fail "could not iconify the About box"
+until_true 10 bash -c "! xwininfo -id $ABOUT_WINDOW | grep -q IsViewable" || fail "the About box stayed on screen"
+smoke_shot about-iconified
+
+xdotool windowfocus "$MAIN_WINDOW"
+until_true 10 viewable "$ABOUT_WINDOW" || fail "the About box stayed iconified when the main window got the focus"
+smoke_shot about-back
+
+# With a window manager again, the box closes as ever and the program ends.
+until_true 20 window_manager_up || fail "no window manager"
+xdotool windowactivate --sync "$ABOUT_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$ABOUT_WINDOW"
+until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus back"
+xdotool key Escape
+until_true 10 bash -c "! xdotool search --onlyvisible --name 'のバージョン情報\$'" ||
+    fail "Esc did not close the About box"
+smoke_close_main_and_expect_exit_0
+echo "iconified dialog smoke passed"
