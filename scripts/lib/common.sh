@@ -2,8 +2,8 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD="$ROOT/build"
 
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev)
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev)
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 
 missing_packages() {
