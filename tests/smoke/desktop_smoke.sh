@@ -24,31 +24,20 @@ main_place=$(window_rect "$MAIN_WINDOW")
 main_state=$(window_state "$MAIN_WINDOW")
 
 # The viewer: the whole screen, above the panel.
-click_in_main 40 135
-until_true 10 viewer_window_id || fail "the viewer did not open"
-VIEWER=$(viewer_window_id)
-until_true 10 viewer_active || fail "the viewer did not take the focus"
-until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show"
-[ "$(window_rect "$VIEWER")" = "0 0 1280 1024" ] ||
-    fail "the viewer covers $(window_rect "$VIEWER"), not the whole screen"
+open_viewer
+expect_viewer_covers_the_screen
 state=$(window_state "$VIEWER")
 grep -q _NET_WM_STATE_FULLSCREEN <<<"$state" || fail "the viewer is not full screen: $state"
-grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" || fail "the viewer is in the task bar: $state"
+grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" || fail "the viewer does not ask to stay out of the task bar: $state"
 smoke_shot viewer
-# 200 x 100 in the middle of the 1280 x 1024 screen: from (540, 462) to (739, 561).
-expect_pixel viewer 540 462 "255,0,0"
-expect_pixel viewer 739 561 "255,0,0"
-expect_pixel viewer 539 512 "0,0,0"
-expect_pixel viewer 740 512 "0,0,0"
-expect_pixel viewer 640 461 "0,0,0"
-expect_pixel viewer 640 562 "0,0,0"
+expect_red_in_the_middle viewer
 # Where the panel is, and the bottom rows a window in the work area would leave off.
 expect_pixel viewer 5 5 "0,0,0"
 expect_pixel viewer 1275 1020 "0,0,0"
 
 xdotool key Right
 until_true 10 screen_channel_is 640 512 g 255 || fail "Right did not step to the next file"
-[ "$(window_rect "$VIEWER")" = "0 0 1280 1024" ] || fail "after a step the viewer covers $(window_rect "$VIEWER")"
+expect_viewer_covers_the_screen
 xdotool key Escape
 until_true 10 viewer_hidden || fail "Esc did not close the viewer"
 [ "$(window_rect "$MAIN_WINDOW")" = "$main_place" ] ||
@@ -58,22 +47,14 @@ until_true 10 viewer_hidden || fail "Esc did not close the viewer"
 
 # Once more: the same full screen.
 xdotool windowactivate --sync "$MAIN_WINDOW"
-click_in_main 40 135
-until_true 10 viewer_window_id || fail "the viewer did not open again"
-until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show again"
-[ "$(window_rect "$(viewer_window_id)")" = "0 0 1280 1024" ] || fail "the second opening is not full screen"
-until_true 10 viewer_active || fail "the viewer did not take the focus again"
+open_viewer
+expect_viewer_covers_the_screen
 xdotool key Escape
 until_true 10 viewer_hidden || fail "Esc did not close the viewer again"
 
 # The About box: a dialog of the main window, without minimize or maximize functions.
-about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
 about_viewable() { xwininfo -id "$ABOUT_WINDOW" | grep -q IsViewable; }
-xdotool windowactivate --sync "$MAIN_WINDOW"
-xdotool key alt+h
-xdotool key a
-until_true 10 about_window_id || fail "the About box did not open"
-ABOUT_WINDOW=$(about_window_id)
+open_about_box
 xprop -id "$ABOUT_WINDOW" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
     fail "the About box is no dialog: $(xprop -id "$ABOUT_WINDOW" _NET_WM_WINDOW_TYPE)"
 [ "$(xprop -id "$ABOUT_WINDOW" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$MAIN_WINDOW")" ] ||
@@ -102,8 +83,7 @@ about_drawn() {
 until_true 10 about_drawn || fail "the About box was not drawn again"
 smoke_shot about-back
 xdotool key Escape
-until_true 10 bash -c "! xdotool search --onlyvisible --name 'のバージョン情報\$'" ||
-    fail "Esc did not close the About box"
+until_true 10 about_hidden || fail "Esc did not close the About box"
 [ "$(window_rect "$MAIN_WINDOW")" = "$main_place" ] ||
     fail "the main window moved from $main_place to $(window_rect "$MAIN_WINDOW")"
 

@@ -8,13 +8,8 @@ need_python_xlib
 
 smoke_start_display
 smoke_start_program "$FIXTURE"
-about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
 viewable() { xwininfo -id "$1" | grep -q IsViewable; }
-xdotool windowactivate --sync "$MAIN_WINDOW"
-xdotool key alt+h
-xdotool key a
-until_true 10 about_window_id || fail "the About box did not open"
-ABOUT_WINDOW=$(about_window_id)
+open_about_box
 until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus"
 
 kill "$WM_PID"
@@ -35,7 +30,6 @@ until_true 20 window_manager_up || fail "no window manager"
 xdotool windowactivate --sync "$ABOUT_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$ABOUT_WINDOW"
 until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus back"
 xdotool key Escape
-until_true 10 bash -c "! xdotool search --onlyvisible --name 'のバージョン情報\$'" ||
-    fail "Esc did not close the About box"
+until_true 10 about_hidden || fail "Esc did not close the About box"
 smoke_close_main_and_expect_exit_0
 echo "iconified dialog smoke passed"

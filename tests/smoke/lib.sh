@@ -147,6 +147,32 @@ viewer_window_id() { xdotool search --onlyvisible --name '^Form2$' | head -n 1 |
 viewer_hidden() { ! viewer_window_id; }
 # Keys reach the viewer only once the window manager has made it the active window.
 viewer_active() { window_active "$(viewer_window_id)"; }
+about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
+about_hidden() { ! about_window_id; }
+
+# open_viewer: clicks the first file of the list, whose picture has red in the middle, and waits
+# until the viewer shows it with the focus; sets VIEWER.
+open_viewer() {
+    click_in_main 40 135
+    until_true 10 viewer_window_id || fail "the viewer did not open"
+    VIEWER=$(viewer_window_id)
+    until_true 10 viewer_active || fail "the viewer did not take the focus"
+    until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show"
+}
+
+expect_viewer_covers_the_screen() {
+    [ "$(window_rect "$VIEWER")" = "0 0 1280 1024" ] ||
+        fail "the viewer covers $(window_rect "$VIEWER"), not the whole screen"
+}
+
+# open_about_box: the help menu's one item by the access keys; sets ABOUT_WINDOW.
+open_about_box() {
+    xdotool windowactivate --sync "$MAIN_WINDOW"
+    xdotool key alt+h
+    xdotool key a
+    until_true 10 about_window_id || fail "the About box did not open"
+    ABOUT_WINDOW=$(about_window_id)
+}
 
 smoke_shot() {
     import -window root "$SMOKE_OUT/$1.png"
@@ -170,6 +196,18 @@ expect_pixel() {
     local got
     got=$(pixel "$1" "$2" "$3")
     [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
+}
+
+# expect_red_in_the_middle SHOT: a red 200 x 100 picture centred on the 1280 x 1024 screen, from
+# (540, 462) to (739, 561), on black.
+expect_red_in_the_middle() {
+    expect_pixel "$1" 640 512 "255,0,0"
+    expect_pixel "$1" 540 462 "255,0,0"
+    expect_pixel "$1" 739 561 "255,0,0"
+    expect_pixel "$1" 539 512 "0,0,0"
+    expect_pixel "$1" 740 512 "0,0,0"
+    expect_pixel "$1" 640 461 "0,0,0"
+    expect_pixel "$1" 640 562 "0,0,0"
 }
 
 # click_in_main X Y: clicks at a point of the main window's inner area, which lies below the

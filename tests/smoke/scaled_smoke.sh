@@ -14,13 +14,8 @@ smoke_start_program "$FIXTURE"
 read -r _ _ main_width _ <<<"$(window_rect "$MAIN_WINDOW")"
 [ "$main_width" = 738 ] || fail "the main window is $main_width pixels wide, not twice 369"
 
-click_in_main 40 135
-until_true 10 viewer_window_id || fail "the viewer did not open"
-VIEWER=$(viewer_window_id)
-until_true 10 viewer_active || fail "the viewer did not take the focus"
-until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show"
-[ "$(window_rect "$VIEWER")" = "0 0 1280 1024" ] ||
-    fail "the viewer covers $(window_rect "$VIEWER"), not the whole screen"
+open_viewer
+expect_viewer_covers_the_screen
 smoke_shot viewer
 # From (540, 462) to (739, 561), as on an unscaled screen.
 expect_pixel viewer 540 462 "0,255,0"

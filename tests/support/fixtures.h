@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QScreen;
 class QWidget;
 
 namespace testsupport {
@@ -53,6 +54,10 @@ std::string ReadBytes(const std::filesystem::path& path);
 // Runs the event loop until the condition holds or the deadline passes; returns the condition.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+// Lets a shown window settle in its frame, then moves it onto the last screen and waits until it
+// is the active window there. Returns that screen, or nullptr when the deadline passed.
+QScreen* MoveToLastScreen(QWidget* window);
 
 // Answers the message boxes that appear while it lives: records each text and icon, presses OK.
 class MessageBoxes {

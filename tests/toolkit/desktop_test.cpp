@@ -25,17 +25,10 @@ toolkit::FormStyle FullScreenStyle() {
 
 class DesktopTest : public ::testing::Test {
   protected:
-    // Shows the owner, lets it settle in its frame, moves it to the last screen and waits until
-    // it is the active window there.
     void ShowOwner() {
         owner.Show();
-        QWidget* window = owner.Window();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return window->windowHandle()->isExposed(); }));
-        screen = QGuiApplication::screens().last();
-        window->move(screen->availableGeometry().topLeft() + QPoint(20, 20));
-        window->activateWindow();
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return window->isActiveWindow() && window->screen() == screen; }));
+        screen = testsupport::MoveToLastScreen(owner.Window());
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override {
         for (toolkit::Form* form : {&dialog, &owner}) form->Unload();

@@ -43,13 +43,8 @@ class ViewerScreenTest : public testsupport::ProgramTest {
     // Starts the program and moves the main window to the last screen.
     void StartOnLastScreen() {
         StartProgram();
-        QWidget* window = main().Window();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return window->windowHandle()->isExposed(); }));
-        screen = QGuiApplication::screens().last();
-        window->move(screen->availableGeometry().topLeft() + QPoint(10, 10));
-        window->activateWindow();
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return window->isActiveWindow() && window->screen() == screen; }));
+        screen = testsupport::MoveToLastScreen(main().Window());
+        ASSERT_NE(screen, nullptr);
     }
     QSize ScreenPixels() const {
         return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
