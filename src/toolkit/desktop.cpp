@@ -27,8 +27,8 @@ QScreen* ProgramScreen(const QWidget* except) {
 namespace {
 
 xcb_connection_t* X11Connection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
@@ -49,7 +49,8 @@ void SkipTaskbar(QWidget* window) {
                                  Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     // Set on the unmapped window; Qt adds its own states to these when it maps it, and the
     // window manager drops them all when the window is hidden, so this goes before every show.
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()),
                         Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
     xcb_flush(connection);
 }

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
-#include <QTimer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <fstream>

@@ -70,9 +70,8 @@ TEST_F(DesktopTest, AModalDialogIsTransientForItsOpenerAndComesBackWhenTheOpener
         dialog.Window()->setWindowState(Qt::WindowMinimized);
         testsupport::WaitUntil([&] { return dialog.Window()->isMinimized(); });
         owner.Window()->activateWindow();
-        cameBack = testsupport::WaitUntil([&] {
-            return !dialog.Window()->isMinimized() && dialog.Window()->isActiveWindow();
-        });
+        cameBack = testsupport::WaitUntil(
+            [&] { return !dialog.Window()->isMinimized() && dialog.Window()->isActiveWindow(); });
         dialog.Hide();
     });
     dialog.Show(toolkit::Modality::Modal);

@@ -30,8 +30,7 @@ bool ShownAt(const QImage& shot, const QImage& picture, int left, int top) {
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
             const QPoint at(x - left, y - top);
-            const QRgb expected =
-                picture.rect().contains(at) ? picture.pixel(at) : qRgb(0, 0, 0);
+            const QRgb expected = picture.rect().contains(at) ? picture.pixel(at) : qRgb(0, 0, 0);
             if (shot.pixel(x, y) != expected) return false;
         }
     }
@@ -108,14 +107,17 @@ TEST_F(ViewerScreenTest, ShowsEachPicturePixelOnOneScreenPixelAroundTheMiddle) {
         ASSERT_TRUE(viewer().Visible());
         EXPECT_EQ(viewer().Picture1.InnerWidth(), size.width());
         EXPECT_EQ(viewer().Picture1.InnerHeight(), size.height());
-        const QImage shot = viewer().Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot =
+            viewer().Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shot.size(), screenPixels);
         const QImage picture = UniquePixels(size.width(), size.height());
         const double left = (screenPixels.width() - size.width()) / 2.0;
         const double top = (screenPixels.height() - size.height()) / 2.0;
         bool shown = false;
-        for (const int x : {static_cast<int>(std::floor(left)), static_cast<int>(std::ceil(left))}) {
-            for (const int y : {static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(top))}) {
+        for (const int x :
+             {static_cast<int>(std::floor(left)), static_cast<int>(std::ceil(left))}) {
+            for (const int y :
+                 {static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(top))}) {
                 shown = shown || ShownAt(shot, picture, x, y);
             }
         }
