@@ -75,12 +75,12 @@ struct PictureBox::Impl {
     // One picture pixel to one screen pixel: the widget covers the picture's screen pixels.
     void PlaceInScreenPixels(double ratio) {
         const QPoint at = place.value_or((QPointF(widget->pos()) * ratio).toPoint());
-        const double border = Border();
+        const int border = Border();
         const QRectF inner(QPointF(at) / ratio + QPointF(border, border),
                            QSizeF(InnerPixels()) / ratio);
         const QRect covering = inner.toAlignedRect();
         shift = inner.topLeft() - QPointF(covering.topLeft());
-        widget->setGeometry(covering.adjusted(-Border(), -Border(), Border(), Border()));
+        widget->setGeometry(covering.adjusted(-border, -border, border, border));
     }
 
     void DrawPicture(QPainter& painter, const QPointF& origin, double ratio = 1.0) const {
