@@ -25,11 +25,17 @@ xdotool windowfocus "$MAIN_WINDOW"
 until_true 10 viewable "$ABOUT_WINDOW" || fail "the About box stayed iconified when the main window got the focus"
 smoke_shot about-back
 
-# With a window manager again, the box closes as ever and the program ends.
+# With a window manager again, OK closes the box as ever and the program ends. The restarted
+# window manager hands the focus around for a while, so the box is clicked, not sent keys.
 until_true 20 window_manager_up || fail "no window manager"
-xdotool windowactivate --sync "$ABOUT_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$ABOUT_WINDOW"
-until_true 10 window_active "$ABOUT_WINDOW" || fail "the About box did not take the focus back"
-xdotool key Escape
-until_true 10 about_hidden || fail "Esc did not close the About box"
+# cmdOK stands at (284, 56) inside the box, 87 x 23 pixels; a click that comes while the window
+# manager is still placing the box is tried again.
+click_ok() {
+    local x y
+    read -r x y _ <<<"$(window_rect "$ABOUT_WINDOW")"
+    xdotool mousemove $((x + 284 + 43)) $((y + 56 + 11)) click 1
+    until_true 1 about_hidden
+}
+until_true 10 click_ok || fail "OK did not close the About box"
 smoke_close_main_and_expect_exit_0
 echo "iconified dialog smoke passed"
