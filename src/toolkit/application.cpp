@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "toolkit/desktop.h"
 #include "toolkit/drives.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/metadata.h"
@@ -24,6 +25,8 @@ struct Application::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {}
     QApplication app;
     QTranslator qtTexts;
+    // A window manager can give the focus to a window that a minimized modal dialog blocks.
+    desktop::FocusWatch focus{&desktop::BringBackModal};
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
@@ -84,7 +87,7 @@ int BeepCount() { return beeps; }
 
 namespace {
 QRect ScreenGeometry() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = desktop::ProgramScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 }  // namespace

@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWidget>
+#include <QWindow>
 
 #include "toolkit/click_tracker.h"
+#include "toolkit/desktop.h"
 #include "toolkit/form_registry.h"
 #include "toolkit/qt_colors.h"
 #include "toolkit/qt_text.h"
@@ -38,17 +40,47 @@ void SetRunning(bool value) { running = value; }
 
 namespace {
 
-// The window itself: hands the close box to the form.
+// The window itself: hands the close box to the form and tells it of a new size.
 class FormWindow : public QWidget {
   public:
     std::function<void()> onClose;
+    std::function<void()> onResize;
 
   protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (onClose) onClose();
     }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (onResize) onResize();
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+            desktop::BringBackModal(this);
+        }
+    }
 };
+
+// The platform window's moves and exposures, which is when a window manager's frame shows.
+class WindowEvents : public QObject {
+  public:
+    explicit WindowEvents(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Expose) changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> changed_;
+};
+
+// The frame the window manager last put around a form. A form shown for the first time is
+// placed with it, since its own frame is known only once the window manager has framed it.
+QMargins lastFrame;
 
 // The inner area; clicks on it count as clicks on the form.
 class ClientArea : public QWidget {
@@ -83,13 +115,98 @@ struct Form::Impl {
     std::unique_ptr<QShortcut> escape;
     int innerWidth = 0;
     int innerHeight = 0;
+    bool centring = false;  // until the window manager has framed the window
+    QMargins frame;         // as the window manager last framed this window
+    QMargins centredWith;
+    QPointer<QScreen> centreOn;
+    std::unique_ptr<WindowEvents> frameWatch;
+
+    bool FullScreen() const {
+        return style.border == BorderStyle::None && style.windowState == WindowState::Maximized;
+    }
 
     int MenuHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
     void Arrange() {
         const int menu = MenuHeight();
+        if (FullScreen()) {
+            // The window takes whatever the screen gives it.
+            const QSize size = window->size();
+            if (menuBar) menuBar->setGeometry(0, 0, size.width(), menu);
+            client->setGeometry(0, menu, size.width(), size.height() - menu);
+            return;
+        }
         if (menuBar) menuBar->setGeometry(0, 0, innerWidth, menu);
         client->setGeometry(0, menu, innerWidth, innerHeight);
         window->setFixedSize(innerWidth, innerHeight + menu);
+    }
+
+    // A shown full-screen form stays where it is; a hidden one goes to the screen of the
+    // window that opens it.
+    QScreen* Screen() {
+        if (!window->isVisible()) {
+            QScreen* target = desktop::ProgramScreen(window.get());
+            if (target && window->screen() != target) window->setScreen(target);
+        }
+        return window->screen();
+    }
+    QSize ScreenPixels() {
+        const QScreen* screen = Screen();
+        if (!screen) return {};
+        return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    }
+
+    // Puts the middle of the outer frame at the middle of the screen's free area.
+    void Centre() {
+        const QScreen* screen = centreOn ? centreOn.data() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        centredWith = frame.isNull() ? lastFrame : frame;
+        const QSize outer = window->size().grownBy(centredWith);
+        const QRect area = screen->availableGeometry();
+        const QPoint inner(area.x() + (area.width() - outer.width()) / 2 + centredWith.left(),
+                           area.y() + (area.height() - outer.height()) / 2 + centredWith.top());
+        window->setGeometry(QRect(inner, window->size()));
+    }
+    // Once the window manager has framed the window, its frame is known: centre again with it.
+    void Framed() {
+        if (!centring) return;
+        const QWindow* handle = window->windowHandle();
+        if (!handle || !handle->isExposed()) return;
+        const QMargins margins = handle->frameMargins();
+        // Without a window manager's frame Qt reports the window's distances to the screen's
+        // edges instead; a frame wider than the window itself is one of those.
+        if (margins.isNull() || margins.left() + margins.right() > window->width() ||
+            margins.top() + margins.bottom() > window->height()) {
+            return;
+        }
+        frame = margins;
+        lastFrame = margins;
+        centring = false;
+        if (margins != centredWith) Centre();
+    }
+    void WatchFrame() {
+        QWindow* handle = window->windowHandle();
+        if (handle && !frameWatch) {
+            frameWatch = std::make_unique<WindowEvents>([this] { Framed(); });
+            handle->installEventFilter(frameWatch.get());
+        }
+    }
+
+    void ShowFullScreen() {
+        QScreen* screen = Screen();
+        if (!style.showInTaskbar) desktop::SkipTaskbar(window.get());
+        if (screen) window->setGeometry(screen->geometry());
+        window->showFullScreen();
+    }
+
+    // The window manager may iconify even a dialog that offers no minimize button; the owner
+    // it is transient for brings it back along with itself.
+    void SetOwner() {
+        QWidget* owner = QApplication::activeWindow();
+        if (owner == window.get()) return;
+        window->winId();
+        if (QWindow* handle = window->windowHandle()) {
+            handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+        }
     }
 };
 
@@ -119,12 +236,22 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
             flags |= Qt::FramelessWindowHint;
             break;
     }
-    if (!style.showInTaskbar && style.border == BorderStyle::None) flags |= Qt::Tool;
+    // A tool window stays out of the task bar, but window managers deny it the full screen.
+    if (!style.showInTaskbar && style.border == BorderStyle::None && !impl_->FullScreen()) {
+        flags |= Qt::Tool;
+    }
     window->setWindowFlags(flags);
     impl_->innerWidth = TwipsToPixels(style.innerWidthTwips);
     impl_->innerHeight = TwipsToPixels(style.innerHeightTwips);
+    if (impl_->FullScreen()) {
+        window->setProperty("screenPixels", true);
+        if (QScreen* screen = impl_->Screen()) window->resize(screen->geometry().size());
+    }
     impl_->Arrange();
     impl_->window->onClose = [this] { Unload(); };
+    impl_->window->onResize = [impl = impl_.get()] {
+        if (impl->FullScreen()) impl->Arrange();
+    };
     impl_->client->onClick = [this] {
         if (OnClick) OnClick();
     };
@@ -151,22 +278,24 @@ void Form::Show(Modality modality) {
     if (!impl_->loaded) return;
     QWidget* window = impl_->window.get();
     const bool wasVisible = window->isVisible();
-    if (!impl_->shownOnce) {
-        impl_->shownOnce = true;
-        impl_->Arrange();
-        if (impl_->style.border != BorderStyle::None) {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            if (screen) {
-                const QRect area = screen->availableGeometry();
-                const QSize size = window->frameGeometry().size().expandedTo(window->size());
-                window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-            }
-        }
-    }
     // The menu bar knows its height only once its menus are in.
     impl_->Arrange();
+    const bool dialog = impl_->style.border == BorderStyle::FixedDialog;
+    if (!wasVisible && dialog) impl_->SetOwner();
+    // The main window is centred when it first shows, a dialog each time.
+    if (!wasVisible && impl_->style.border != BorderStyle::None && (dialog || !impl_->shownOnce)) {
+        impl_->centreOn = desktop::ProgramScreen(window);
+        impl_->Centre();
+        impl_->centring = true;
+    }
+    impl_->shownOnce = true;
     if (modality == Modality::Modal) window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    if (impl_->FullScreen() && !wasVisible) {
+        impl_->ShowFullScreen();
+    } else {
+        window->show();
+    }
+    impl_->WatchFrame();
     window->raise();
     window->activateWindow();
     if (!wasVisible && OnActivate) OnActivate();
@@ -181,6 +310,7 @@ void Form::Show(Modality modality) {
 
 void Form::Hide() {
     Load();
+    impl_->centring = false;
     impl_->window->hide();
     if (impl_->modalLoop) impl_->modalLoop->quit();
 }
@@ -220,8 +350,12 @@ void Form::SetHeightTwips(int twips) {
     impl_->innerHeight = TwipsToPixels(twips) - impl_->MenuHeight();
     impl_->Arrange();
 }
-int Form::InnerWidth() const { return impl_->innerWidth; }
-int Form::InnerHeight() const { return impl_->innerHeight; }
+int Form::InnerWidth() const {
+    return impl_->FullScreen() ? impl_->ScreenPixels().width() : impl_->innerWidth;
+}
+int Form::InnerHeight() const {
+    return impl_->FullScreen() ? impl_->ScreenPixels().height() : impl_->innerHeight;
+}
 
 void Form::SetFocus() {
     QWidget* window = impl_->window.get();

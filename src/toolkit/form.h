@@ -27,6 +27,10 @@ enum class BorderStyle {
     None,         // no title bar at all
 };
 
+// A borderless maximized form covers its whole screen, panels and docks included, and works in
+// the screen's own pixels: its inner size and the picture boxes on it count device pixels.
+enum class WindowState { Normal, Maximized };
+
 struct FormStyle {
     std::string caption;
     BorderStyle border = BorderStyle::FixedSingle;
@@ -34,6 +38,7 @@ struct FormStyle {
     int innerHeightTwips = 3195;
     Color backColor = colors::kButtonFace;
     bool showInTaskbar = true;
+    WindowState windowState = WindowState::Normal;
 };
 
 enum class Modality { Modeless, Modal };
@@ -67,7 +72,7 @@ class Form : public Container {
     void SetIcon(const Picture& icon);
     Picture Icon() const;
 
-    // Outer size in twips; inner size in pixels.
+    // Outer size in twips; inner size in pixels. A full-screen form keeps its screen's size.
     void SetWidthTwips(int twips);
     void SetHeightTwips(int twips);
     int InnerWidth() const;

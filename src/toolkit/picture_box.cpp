@@ -8,9 +8,11 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <cmath>
+#include <optional>
 
 #include "toolkit/click_tracker.h"
 #include "toolkit/decode.h"
+#include "toolkit/desktop.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/qt_colors.h"
 
@@ -67,13 +69,35 @@ struct PictureBox::Impl {
     QWidget* children = nullptr;
     Picture picture;
     QImage canvas;  // the persistent image, made on the first drawing
+    // On a form that works in screen pixels: the outer top-left corner in them, and where the
+    // picture starts inside the widget, which Qt places in whole pixels of its own.
+    std::optional<QPoint> place;
+    QPointF shift;
 
     int Border() const { return style.border ? 2 : 0; }
     QSize Inner() const { return widget->contentsRect().size(); }
+    double Ratio() const { return desktop::ScreenPixelRatio(widget); }
+    // The inner size in the box's own pixels.
+    QSize InnerPixels() const {
+        const double ratio = Ratio();
+        if (ratio == 1.0) return Inner();
+        if (style.autoSize && !picture.IsEmpty()) return {picture.Width(), picture.Height()};
+        return (QSizeF(Inner()) * ratio).toSize();
+    }
+    // One picture pixel to one screen pixel: the widget covers the picture's screen pixels.
+    void PlaceInScreenPixels(double ratio) {
+        const QPoint at = place.value_or((QPointF(widget->pos()) * ratio).toPoint());
+        const int border = Border();
+        const QRectF inner(QPointF(at) / ratio + QPointF(border, border),
+                           QSizeF(InnerPixels()) / ratio);
+        const QRect covering = inner.toAlignedRect();
+        shift = inner.topLeft() - QPointF(covering.topLeft());
+        widget->setGeometry(covering.adjusted(-border, -border, border, border));
+    }
 
-    void DrawPicture(QPainter& painter, const QPoint& origin) const {
+    void DrawPicture(QPainter& painter, const QPointF& origin, double ratio = 1.0) const {
         if (picture.IsEmpty()) return;
-        const QRect target(origin, QSize(picture.Width(), picture.Height()));
+        const QRectF target(origin, QSizeF(picture.Width(), picture.Height()) / ratio);
         painter.drawImage(target, picture.Pixels());
     }
 
@@ -108,7 +132,7 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
             return;
         }
         painter.fillRect(inner, ToQColor(impl->style.backColor));
-        impl->DrawPicture(painter, inner.topLeft());
+        impl->DrawPicture(painter, QPointF(inner.topLeft()) + impl->shift, impl->Ratio());
     };
     widget->click = [this] {
         if (OnClick) OnClick();
@@ -129,8 +153,13 @@ PictureBox::~PictureBox() = default;
 void PictureBox::SetPicture(const Picture& picture) {
     impl_->picture = picture;
     if (impl_->style.autoSize && !picture.IsEmpty()) {
-        const int border = 2 * impl_->Border();
-        impl_->widget->resize(picture.Width() + border, picture.Height() + border);
+        const double ratio = impl_->Ratio();
+        if (ratio != 1.0) {
+            impl_->PlaceInScreenPixels(ratio);
+        } else {
+            const int border = 2 * impl_->Border();
+            impl_->widget->resize(picture.Width() + border, picture.Height() + border);
+        }
     }
     if (!impl_->canvas.isNull()) impl_->ResetCanvas();
     impl_->widget->update();
@@ -147,11 +176,18 @@ void PictureBox::SetBackColor(Color color) {
 Color PictureBox::BackColor() const { return impl_->style.backColor; }
 void PictureBox::SetForeColor(Color color) { impl_->style.foreColor = color; }
 
-int PictureBox::InnerWidth() const { return impl_->Inner().width(); }
-int PictureBox::InnerHeight() const { return impl_->Inner().height(); }
+int PictureBox::InnerWidth() const { return impl_->InnerPixels().width(); }
+int PictureBox::InnerHeight() const { return impl_->InnerPixels().height(); }
 
 void PictureBox::Move(double left, double top) {
-    impl_->widget->move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+    const QPoint at(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+    const double ratio = impl_->Ratio();
+    if (ratio != 1.0) {
+        impl_->place = at;
+        impl_->PlaceInScreenPixels(ratio);
+    } else {
+        impl_->widget->move(at);
+    }
 }
 
 void PictureBox::Clear() {

@@ -17,7 +17,9 @@ struct PictureBoxStyle {
 };
 
 // A picture and the drawing on it, which always persists: Clear, FillBox and StretchBlt work on an
-// image made on the first drawing, and Image() copies it. Scale is in pixels of the inner area.
+// image made on the first drawing, and Image() copies it. Scale is in pixels of the inner area;
+// on a form that works in screen pixels (a full-screen one), in those: a picture shown there is
+// never scaled, whatever the screen's scale.
 class PictureBox : public Control, public Container {
   public:
     PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style = {});

@@ -18,6 +18,7 @@ toolkit::FormStyle FullScreenStyle() {
     style.innerHeightTwips = 3195;
     style.backColor = toolkit::colors::kBlack;
     style.showInTaskbar = false;
+    style.windowState = toolkit::WindowState::Maximized;
     return style;
 }
 

@@ -39,9 +39,6 @@ xprop -id "$MAIN_WINDOW" WM_CLASS | grep -q "\"$(entry StartupWMClass)\"" \
     || fail "WM_CLASS does not hold $(entry StartupWMClass): $(xprop -id "$MAIN_WINDOW" WM_CLASS)"
 xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
 
-about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
-about_hidden() { ! about_window_id; }
-
 # Help, then its one item, by their access keys.
 xdotool windowactivate --sync "$MAIN_WINDOW"
 xdotool key alt+h

@@ -18,14 +18,7 @@ until_true 10 viewer_active || fail "the viewer did not take the focus"
 until_true 10 screen_channel_is 640 512 r 255 \
     || fail "the picture did not show"
 smoke_shot viewer
-# 200 x 100 centred on a 1280 x 1024 screen: from (540, 462) to (739, 561).
-expect_pixel viewer 640 512 "255,0,0"
-expect_pixel viewer 540 462 "255,0,0"
-expect_pixel viewer 739 561 "255,0,0"
-expect_pixel viewer 539 512 "0,0,0"
-expect_pixel viewer 740 512 "0,0,0"
-expect_pixel viewer 640 461 "0,0,0"
-expect_pixel viewer 640 562 "0,0,0"
+expect_red_in_the_middle viewer
 expect_pixel viewer 5 5 "0,0,0"
 
 # Right shows the next file in the same window.

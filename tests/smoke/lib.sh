@@ -12,10 +12,15 @@ done
 PROGRAM_PID=
 XVFB_PID=
 WM_PID=
+PANEL_PID=
 FIXTURE=$(mktemp -d)
+# Debian's python3-xlib goes with the system's interpreter, whatever else is first on PATH.
+PYTHON=/usr/bin/python3
+SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 smoke_cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$PANEL_PID" ] && kill "$PANEL_PID" 2>/dev/null || true
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$FIXTURE"
@@ -60,6 +65,55 @@ smoke_start_display() {
     until_true 20 window_manager_up || fail "no window manager"
 }
 
+# For scenarios that draw on the display themselves.
+need_python_xlib() {
+    "$PYTHON" -c 'import Xlib' 2>/dev/null || { echo "skipped: python3-xlib is not installed"; exit 77; }
+}
+
+# smoke_start_panel HEIGHT: a panel along the top of the screen that reserves HEIGHT pixels, and
+# waits until the window manager has taken them off the work area.
+smoke_start_panel() {
+    need_python_xlib
+    "$PYTHON" "$SMOKE_DIR/panel.py" "$1" >>"$SMOKE_OUT/panel.log" 2>&1 &
+    PANEL_PID=$!
+    until_true 10 work_area_is 0 "$1" 1280 $((1024 - $1)) || fail "the panel took no room: $(xprop -root _NET_WORKAREA)"
+}
+
+work_area_is() { xprop -root _NET_WORKAREA | grep -q "= $1, $2, $3, $4\(,\|\$\)"; }
+
+# window_rect WINDOW: "X Y WIDTH HEIGHT" of the inner area, on the screen.
+window_rect() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# frame_rect WINDOW: "X Y WIDTH HEIGHT" of the outer frame the window manager drew around it.
+frame_rect() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(window_rect "$1")"
+    IFS=', ' read -r left right top bottom \
+        <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
+    [ -n "$bottom" ] || return 1
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# frame_centred_in WINDOW X Y WIDTH HEIGHT: whether the window's frame stands in the middle of
+# that area, to the pixel that halving an odd difference leaves.
+frame_centred_in() {
+    local fx fy fw fh
+    read -r fx fy fw fh <<<"$(frame_rect "$1")" || return 1
+    [ -n "$fh" ] || return 1
+    local dx=$((2 * fx + fw - 2 * $2 - $4)) dy=$((2 * fy + fh - 2 * $3 - $5))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+
+expect_frame_centred() {
+    until_true 10 frame_centred_in "$@" ||
+        fail "the frame $(frame_rect "$1") of window $1 is not centred in $2 $3 $4 $5"
+}
+
+window_state() { xprop -id "$1" _NET_WM_STATE; }
+
 # smoke_start_program FOLDER [BINARY]: starts the program with FOLDER as its working folder,
 # so that the folder list starts there, and waits for the main window. Without BINARY it runs a
 # copy in a hidden folder of the fixture, so that its add.dat stays out of the build tree.
@@ -93,6 +147,32 @@ viewer_window_id() { xdotool search --onlyvisible --name '^Form2$' | head -n 1 |
 viewer_hidden() { ! viewer_window_id; }
 # Keys reach the viewer only once the window manager has made it the active window.
 viewer_active() { window_active "$(viewer_window_id)"; }
+about_window_id() { xdotool search --onlyvisible --name 'のバージョン情報$' | head -n 1 | grep .; }
+about_hidden() { ! about_window_id; }
+
+# open_viewer: clicks the first file of the list, whose picture has red in the middle, and waits
+# until the viewer shows it with the focus; sets VIEWER.
+open_viewer() {
+    click_in_main 40 135
+    until_true 10 viewer_window_id || fail "the viewer did not open"
+    VIEWER=$(viewer_window_id)
+    until_true 10 viewer_active || fail "the viewer did not take the focus"
+    until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show"
+}
+
+expect_viewer_covers_the_screen() {
+    [ "$(window_rect "$VIEWER")" = "0 0 1280 1024" ] ||
+        fail "the viewer covers $(window_rect "$VIEWER"), not the whole screen"
+}
+
+# open_about_box: the help menu's one item by the access keys; sets ABOUT_WINDOW.
+open_about_box() {
+    xdotool windowactivate --sync "$MAIN_WINDOW"
+    xdotool key alt+h
+    xdotool key a
+    until_true 10 about_window_id || fail "the About box did not open"
+    ABOUT_WINDOW=$(about_window_id)
+}
 
 smoke_shot() {
     import -window root "$SMOKE_OUT/$1.png"
@@ -118,15 +198,28 @@ expect_pixel() {
     [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
 }
 
+# expect_red_in_the_middle SHOT: a red 200 x 100 picture centred on the 1280 x 1024 screen, from
+# (540, 462) to (739, 561), on black.
+expect_red_in_the_middle() {
+    expect_pixel "$1" 640 512 "255,0,0"
+    expect_pixel "$1" 540 462 "255,0,0"
+    expect_pixel "$1" 739 561 "255,0,0"
+    expect_pixel "$1" 539 512 "0,0,0"
+    expect_pixel "$1" 740 512 "0,0,0"
+    expect_pixel "$1" 640 461 "0,0,0"
+    expect_pixel "$1" 640 562 "0,0,0"
+}
+
 # click_in_main X Y: clicks at a point of the main window's inner area, which lies below the
-# menu bar: the window is 297 px high inside, the rest is the menu bar.
+# menu bar: the window is 297 px high inside, the rest is the menu bar. On a screen that Qt
+# scales by QT_SCALE_FACTOR, the layout's pixels are that many screen pixels.
 click_in_main() {
-    local info x y height
+    local info x y height scale=${QT_SCALE_FACTOR:-1}
     info=$(xwininfo -id "$MAIN_WINDOW")
     x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
     y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     height=$(awk '/Height:/ {print $2}' <<<"$info")
-    xdotool mousemove "$((x + $1))" "$((y + height - 297 + $2))" click 1
+    xdotool mousemove "$((x + $1 * scale))" "$((y + height - (297 - $2) * scale))" click 1
 }
 
 smoke_close_main_and_expect_exit_0() {

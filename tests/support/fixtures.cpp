@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -103,6 +106,19 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 bool Activate(QWidget* window) {
     if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
     return WaitUntil([window] { return window->isActiveWindow(); });
+}
+
+QScreen* MoveToLastScreen(QWidget* window) {
+    // Until the window is exposed the form may still centre it anew.
+    if (!WaitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); })) {
+        return nullptr;
+    }
+    QScreen* screen = QGuiApplication::screens().last();
+    window->move(screen->availableGeometry().topLeft() + QPoint(20, 20));
+    window->activateWindow();
+    const bool there =
+        WaitUntil([&] { return window->isActiveWindow() && window->screen() == screen; });
+    return there ? screen : nullptr;
 }
 
 struct MessageBoxes::Impl {

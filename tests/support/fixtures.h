@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QScreen;
 class QWidget;
 
 namespace testsupport {
@@ -57,6 +58,9 @@ bool WaitUntil(const std::function<bool()>& condition,
 // Makes a shown window the active one, as a window manager does, and waits until it is: keys
 // and shortcuts reach only the active window, and offscreen a window is not always made so.
 bool Activate(QWidget* window);
+// Lets a shown window settle in its frame, then moves it onto the last screen and waits until it
+// is the active window there. Returns that screen, or nullptr when the deadline passed.
+QScreen* MoveToLastScreen(QWidget* window);
 
 // Answers the message boxes that appear while it lives: records each text and icon, presses OK.
 class MessageBoxes {
