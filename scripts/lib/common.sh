@@ -2,7 +2,7 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD="$ROOT/build"
 
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libjpeg62-turbo-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 

@@ -19,7 +19,6 @@ using testsupport::TempFolder;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::StretchImage;
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 QByteArray Encode(const QImage& image, const char* format, int quality = 90) {
     QByteArray bytes;
@@ -95,7 +94,7 @@ TEST_P(ScaledDecode, TakesTheSmallestScaleThatCoversTheSideAndKeepsTheNaturalSiz
     const auto path = folder / "photo.jpg";
     Write(path, Encode(Halves(c.width, c.height), "jpeg"));
 
-    const auto decoded = DecodeFile(Q(path), c.coverSide);
+    const auto decoded = DecodeFile(path, c.coverSide);
 
     EXPECT_EQ(decoded.pixels.width(), c.decodedWidth);
     EXPECT_EQ(decoded.pixels.height(), c.decodedHeight);
@@ -111,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{100, 100, 70, 75, 75},       // 6/8
                     ScaledCase{1600, 1200, 200, 200, 150},  // exactly covered
                     ScaledCase{1600, 1200, 201, 400, 300},  // one more: 2/8
-                    ScaledCase{560, 420, 70, 70, 52},       // 52.5 rows at 1/8: rounded down
-                    ScaledCase{1001, 667, 70, 125, 83},     // neither side divides
+                    ScaledCase{560, 420, 70, 70, 53},       // 52.5 rows at 1/8: the last partial
+                    ScaledCase{1001, 667, 70, 126, 84},     // neither side divides
                     ScaledCase{64, 48, 70, 64, 48},         // smaller than the side: whole
                     ScaledCase{400, 300, 0, 400, 300}));    // no side: whole
 
@@ -120,7 +119,7 @@ TEST(DecodeFile, NaturalSizeIsReadFromTheHeaderWhileThePixelsAreReduced) {
     TempFolder folder;
     const auto path = folder / "wide.jpg";
     Write(path, Encode(Halves(2400, 800), "jpeg"));
-    const auto decoded = DecodeFile(Q(path), 70);
+    const auto decoded = DecodeFile(path, 70);
     EXPECT_EQ(decoded.pixels.size(), QSize(300, 100));
     EXPECT_EQ(decoded.naturalWidth, 2400);
     EXPECT_EQ(decoded.naturalHeight, 800);
@@ -145,7 +144,7 @@ TEST_P(Orientation, PicturesStandUprightAndReportTheUprightSize) {
     const auto path = folder / "turned.jpg";
     Write(path, WithOrientation(Encode(Halves(1600, 800), "jpeg", 95), c.orientation));
 
-    const auto decoded = DecodeFile(Q(path), c.coverSide);
+    const auto decoded = DecodeFile(path, c.coverSide);
 
     EXPECT_EQ(QSize(decoded.naturalWidth, decoded.naturalHeight), c.natural);
     EXPECT_EQ(decoded.pixels.size(), c.pixels);
@@ -187,7 +186,7 @@ TEST(DecodeFile, TakesTheFormatFromTheContent) {
     };
     for (const auto& file : files) {
         Write(folder / file.name, file.bytes);
-        const auto decoded = DecodeFile(Q(folder / file.name), 70);
+        const auto decoded = DecodeFile(folder / file.name, 70);
         EXPECT_EQ(QSize(decoded.naturalWidth, decoded.naturalHeight), file.size) << file.name;
         ASSERT_EQ(decoded.pixels.size(), file.size) << file.name;
         EXPECT_TRUE(Near(decoded.pixels.pixel(2, 2), Qt::red)) << file.name;
@@ -200,7 +199,7 @@ TEST(DecodeFile, KeepsTheTransparencyOfAGif) {
     const QImage image = Halves(8, 4).convertToFormat(QImage::Format_Indexed8);
     const int blue = image.pixelIndex(7, 0);
     Write(folder / "clear.gif", benchgif::EncodeGif(image, blue));
-    const auto decoded = DecodeFile(Q(folder / "clear.gif"));
+    const auto decoded = DecodeFile(folder / "clear.gif");
     EXPECT_EQ(qAlpha(decoded.pixels.pixel(0, 0)), 255);
     EXPECT_EQ(qAlpha(decoded.pixels.pixel(7, 0)), 0);
 }
@@ -214,8 +213,8 @@ TEST(DecodeFile, RefusesWhatIsNotOneOfTheFiveFormats) {
     cut.truncate(20);
     Write(folder / "cut.jpg", cut);
     for (const char* name : {"text.jpg", "png.bmp", "empty.gif", "cut.jpg", "missing.jpg"}) {
-        EXPECT_THROW(DecodeFile(Q(folder / name)), toolkit::Error) << name;
-        EXPECT_THROW(DecodeFile(Q(folder / name), 70), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
     }
 }
 
@@ -225,8 +224,8 @@ TEST(DecodeFile, RefusesPicturesAboveTheLimitWithoutDecodingThem) {
     Write(folder / "huge.jpg", WithFrameSize(small, 16384, 8193));  // one row over 2^27 pixels
     Write(folder / "wide.jpg", WithFrameSize(small, 65000, 65000));
     for (const char* name : {"huge.jpg", "wide.jpg"}) {
-        EXPECT_THROW(DecodeFile(Q(folder / name)), toolkit::Error) << name;
-        EXPECT_THROW(DecodeFile(Q(folder / name), 70), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
     }
 }
 
@@ -237,7 +236,7 @@ TEST(DecodeFile, OpensAHundredMegapixelPhotoAtFullSize) {
     Write(folder / "large.jpg", Encode(image, "jpeg", 50));
     image = QImage();
 
-    const auto decoded = DecodeFile(Q(folder / "large.jpg"));
+    const auto decoded = DecodeFile(folder / "large.jpg");
 
     EXPECT_EQ(decoded.pixels.size(), QSize(11648, 8736));
     EXPECT_TRUE(Near(decoded.pixels.pixel(5000, 5000), QColor(0x20, 0x80, 0xC0), 8));
