@@ -72,10 +72,16 @@ QImage Blank(const QSize& size, QImage::Format format, QImage& reuse) {
     reuse = QImage();
     if (image.isNull()) return image;
     switch (format) {
-        case QImage::Format_Indexed8: image.fill(255u); break;
+        case QImage::Format_Indexed8:
+            image.fill(255u);
+            break;
         case QImage::Format_Mono:
-        case QImage::Format_MonoLSB: image.fill(1u); break;
-        default: image.fill(qRgb(0, 0, 0)); break;
+        case QImage::Format_MonoLSB:
+            image.fill(1u);
+            break;
+        default:
+            image.fill(qRgb(0, 0, 0));
+            break;
     }
     return image;
 }
@@ -116,7 +122,8 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
         if (static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
             throw Error(kOutOfMemory);
         }
-        if (request.admit) request.admit(static_cast<long long>(stored.width()) * stored.height() * 4);
+        if (request.admit)
+            request.admit(static_cast<long long>(stored.width()) * stored.height() * 4);
     }
     QImage image;
     if (format == "bmp") {
@@ -164,11 +171,10 @@ QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin) {
 }
 
 void PadColourTable(QImage& image) {
-    const int entries = image.format() == QImage::Format_Indexed8 ? 256
-                        : (image.format() == QImage::Format_Mono ||
-                           image.format() == QImage::Format_MonoLSB)
-                            ? 2
-                            : 0;
+    const int entries =
+        image.format() == QImage::Format_Indexed8                                             ? 256
+        : (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) ? 2
+                                                                                              : 0;
     if (entries == 0 || image.colorCount() >= entries) return;
     QList<QRgb> table = image.colorTable();
     const QRgb last = table.isEmpty() ? qRgb(0, 0, 0) : table.back();

@@ -1,5 +1,6 @@
 #include "toolkit/jpeg_decode.h"
 
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <QTransform>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <jpeglib.h>
 
 #include "toolkit/error.h"
 
@@ -155,8 +154,8 @@ int ExifOrientation(jpeg_saved_marker_ptr marker) {
 // The smallest M of libjpeg's M/8 scales whose longer side still covers `side` pixels.
 int ScaleCovering(int width, int height, int side) {
     for (int m = 1; m < 8; ++m) {
-        if (std::max(width * static_cast<long long>(m) / 8, height * static_cast<long long>(m) / 8) >=
-            side) {
+        if (std::max(width * static_cast<long long>(m) / 8,
+                     height * static_cast<long long>(m) / 8) >= side) {
             return m;
         }
     }
@@ -195,14 +194,22 @@ bool LooksLikeJpeg(const unsigned char* head, std::size_t length) {
 
 int TurnOfOrientation(int orientation) {
     switch (orientation) {
-        case 2: return kMirror;
-        case 3: return kMirror | kFlip;
-        case 4: return kFlip;
-        case 5: return kFlip | kQuarter;
-        case 6: return kQuarter;
-        case 7: return kMirror | kQuarter;
-        case 8: return kMirror | kFlip | kQuarter;
-        default: return 0;
+        case 2:
+            return kMirror;
+        case 3:
+            return kMirror | kFlip;
+        case 4:
+            return kFlip;
+        case 5:
+            return kFlip | kQuarter;
+        case 6:
+            return kQuarter;
+        case 7:
+            return kMirror | kQuarter;
+        case 8:
+            return kMirror | kFlip | kQuarter;
+        default:
+            return 0;
     }
 }
 
@@ -210,13 +217,15 @@ QRectF StoredToUpright(const QRectF& rect, const QSizeF& stored, int turn) {
     QRectF r = rect;
     if (turn & kMirror) r.moveLeft(stored.width() - r.x() - r.width());
     if (turn & kFlip) r.moveTop(stored.height() - r.y() - r.height());
-    if (turn & kQuarter) r = QRectF(stored.height() - r.y() - r.height(), r.x(), r.height(), r.width());
+    if (turn & kQuarter)
+        r = QRectF(stored.height() - r.y() - r.height(), r.x(), r.height(), r.width());
     return r;
 }
 
 QRect UprightToStored(const QRect& rect, const QSize& stored, int turn) {
     QRect r = rect;
-    if (turn & kQuarter) r = QRect(r.y(), stored.height() - r.x() - r.width(), r.height(), r.width());
+    if (turn & kQuarter)
+        r = QRect(r.y(), stored.height() - r.x() - r.width(), r.height(), r.width());
     if (turn & kMirror) r.moveLeft(stored.width() - r.x() - r.width());
     if (turn & kFlip) r.moveTop(stored.height() - r.y() - r.height());
     return r;
@@ -235,10 +244,16 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     const QSize natural = (turn & kQuarter) ? QSize(height, width) : QSize(width, height);
 
     switch (c.jpeg_color_space) {
-        case JCS_GRAYSCALE: c.out_color_space = JCS_GRAYSCALE; break;
+        case JCS_GRAYSCALE:
+            c.out_color_space = JCS_GRAYSCALE;
+            break;
         case JCS_CMYK:
-        case JCS_YCCK: c.out_color_space = JCS_CMYK; break;
-        default: c.out_color_space = JCS_EXT_BGRX; break;
+        case JCS_YCCK:
+            c.out_color_space = JCS_CMYK;
+            break;
+        default:
+            c.out_color_space = JCS_EXT_BGRX;
+            break;
     }
     const int scale = request.coverSide > 0 ? ScaleCovering(width, height, request.coverSide) : 8;
     c.scale_num = static_cast<unsigned>(scale);
@@ -274,8 +289,8 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
         if (across < c.output_width) jpeg_crop_scanline(&c, &first, &across);
         if (crop.y() > 0) jpeg_skip_scanlines(&c, static_cast<JDIMENSION>(crop.y()));
         // Straight into the picture's rows, unless the rows need cutting or converting.
-        const bool direct = across == static_cast<JDIMENSION>(crop.width()) &&
-                            c.out_color_space != JCS_CMYK;
+        const bool direct =
+            across == static_cast<JDIMENSION>(crop.width()) && c.out_color_space != JCS_CMYK;
         JSAMPARRAY row = nullptr;
         if (!direct) {
             row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,

@@ -181,11 +181,13 @@ void StretchBlt(PictureBox& dst, int dx, int dy, int dw, int dh, const PictureBo
     QImage& canvas = dst.impl_->Canvas();
     const QRect target(dx, dy, dw, dh);
     if (!data->stretchedInto.isEmpty() && data->stretchedInto == target &&
-        data->stretchedCanvas == canvas.size() && QRect(sx, sy, sw, sh) == QRect(0, 0, data->width, data->height)) {
+        data->stretchedCanvas == canvas.size() &&
+        QRect(sx, sy, sw, sh) == QRect(0, 0, data->width, data->height)) {
         detail::DrawStretched(canvas, {data->pixels, target.topLeft()});
     } else {
         // The source rectangle is in natural pixels; the picture may hold fewer.
-        detail::StretchImage(canvas, target, data->pixels, detail::PixelRect(*data, sx, sy, sw, sh));
+        detail::StretchImage(canvas, target, data->pixels,
+                             detail::PixelRect(*data, sx, sy, sw, sh));
     }
     dst.impl_->widget->update();
 }

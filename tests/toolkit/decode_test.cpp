@@ -19,7 +19,6 @@ using testsupport::TempFolder;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::StretchImage;
 
-
 QByteArray Encode(const QImage& image, const char* format, int quality = 90) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
