@@ -284,28 +284,33 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     bool shortOfRows = false;
     const bool decoded = Guarded(s, [&] {
         jpeg_start_decompress(&c);
-        JDIMENSION first = static_cast<JDIMENSION>(crop.x());
-        JDIMENSION across = static_cast<JDIMENSION>(crop.width());
+        // A pixel more on each side of the crop where there is one: libjpeg smooths the colour
+        // of the outermost pixels it decodes against nothing, and those are not kept.
+        const QRect decode =
+            crop.adjusted(-1, -1, 1, 1)
+                .intersected(QRect(0, 0, static_cast<int>(c.output_width),
+                                   static_cast<int>(c.output_height)));
+        JDIMENSION first = static_cast<JDIMENSION>(decode.x());
+        JDIMENSION across = static_cast<JDIMENSION>(decode.width());
         if (across < c.output_width) jpeg_crop_scanline(&c, &first, &across);
-        if (crop.y() > 0) jpeg_skip_scanlines(&c, static_cast<JDIMENSION>(crop.y()));
-        // Straight into the picture's rows, unless the rows need cutting or converting.
-        const bool direct =
-            across == static_cast<JDIMENSION>(crop.width()) && c.out_color_space != JCS_CMYK;
-        JSAMPARRAY row = nullptr;
-        if (!direct) {
-            row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
-                                         c.output_width * c.output_components, 1);
-        }
+        if (decode.y() > 0) jpeg_skip_scanlines(&c, static_cast<JDIMENSION>(decode.y()));
+        // Straight into the picture's rows when it is decoded whole and needs no converting.
+        const bool direct = decode == crop && first == static_cast<JDIMENSION>(crop.x()) &&
+                            across == static_cast<JDIMENSION>(crop.width()) &&
+                            c.out_color_space != JCS_CMYK;
+        JSAMPARRAY row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                                c.output_width * c.output_components, 1);
         const int skip = (crop.x() - static_cast<int>(first)) * c.output_components;
-        for (int y = 0; y < crop.height();) {
+        for (int y = decode.y(); y <= decode.bottom();) {
             if (Cancelled(request)) {
                 stopped = true;
                 return;
             }
+            const int kept = y - crop.y();
             if (direct) {
                 JSAMPROW rows[8];
-                const int want = std::min(8, crop.height() - y);
-                for (int k = 0; k < want; ++k) rows[k] = image.scanLine(y + k);
+                const int want = std::min(8, crop.height() - kept);
+                for (int k = 0; k < want; ++k) rows[k] = image.scanLine(kept + k);
                 const JDIMENSION got = jpeg_read_scanlines(&c, rows, static_cast<JDIMENSION>(want));
                 if (got == 0) {
                     shortOfRows = true;
@@ -318,8 +323,10 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
                 shortOfRows = true;
                 return;
             }
+            ++y;
+            if (kept < 0 || kept >= crop.height()) continue;
             const JSAMPLE* in = row[0] + skip;
-            uchar* out = image.scanLine(y);
+            uchar* out = image.scanLine(kept);
             if (c.out_color_space == JCS_CMYK) {
                 // Adobe's inverted CMYK, as Qt's own reader has always shown it.
                 auto* rgb = reinterpret_cast<QRgb*>(out);
@@ -330,7 +337,6 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
             } else {
                 std::memcpy(out, in, static_cast<size_t>(crop.width()) * c.output_components);
             }
-            ++y;
         }
     });
     if (stopped) throw Abandoned{};
