@@ -150,19 +150,20 @@ Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHe
     const std::filesystem::path host = HostPath(path);
     std::unique_lock lock(s.mutex);
     s.KeepSpare();
-    std::shared_ptr<Entry> entry = s.Find(path, view);
-    if (entry && entry->status == Status::Running) {
-        s.changed.wait(lock, [&] { return entry->status != Status::Running; });
-    }
-    if (entry && entry->status == Status::Done && !entry->picture.IsEmpty()) {
-        const detail::FileStamp stamp = entry->stamp;
-        lock.unlock();
-        const bool unchanged = detail::StampOf(host) == stamp;
-        lock.lock();
+    if (const std::shared_ptr<Entry> entry = s.Find(path, view)) {
+        if (entry->status == Status::Running) {
+            s.changed.wait(lock, [&] { return entry->status != Status::Running; });
+        }
+        // Out of the list either way: shown now, or decoded anew below.
         s.entries.remove(entry);
-        if (unchanged) {
-            s.given.push_back(entry->picture);
-            return entry->picture;
+        if (entry->status == Status::Done && !entry->picture.IsEmpty()) {
+            lock.unlock();
+            const bool unchanged = detail::StampOf(host) == entry->stamp;
+            lock.lock();
+            if (unchanged) {
+                s.given.push_back(entry->picture);
+                return entry->picture;
+            }
         }
     }
     // Not fetched, or changed since: decoded here, with nothing else decoding meanwhile.
