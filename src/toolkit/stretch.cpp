@@ -206,6 +206,15 @@ Stretched StretchPixels(const QSize& dstSize, const QRect& dstRect, const QImage
 
     QImage result(outWidth, visible.height(), QImage::Format_ARGB32_Premultiplied);
     if (result.isNull()) return {};
+    if (cols.widestCount == 1 && rows.widestCount == 1) {
+        // Enlarged (or kept) both ways: each pixel is one source pixel, as the sums would say.
+        for (int r = 0; r < visible.height(); ++r) {
+            const QRgb* in = reader.Read(rows.first[r]);
+            QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(r));
+            for (int c = 0; c < outWidth; ++c) out[c] = in[cols.first[c] - cols.lowest];
+        }
+        return {result, visible.topLeft()};
+    }
     std::vector<Channels> sum(outWidth);
     for (int r = 0; r < visible.height(); ++r) {
         std::fill(sum.begin(), sum.end(), Channels{});
@@ -222,9 +231,10 @@ Stretched StretchPixels(const QSize& dstSize, const QRect& dstRect, const QImage
         }
         QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(r));
         for (int c = 0; c < outWidth; ++c) {
-            const std::uint64_t weight = cols.total[c] * rows.total[r];
-            auto level = [weight](std::uint64_t v, int most) {
-                return static_cast<int>(std::min<std::uint64_t>((v + weight / 2) / weight, most));
+            // One division a pixel, not four: a 64-bit one costs as much as the rest of it.
+            const double per = 1.0 / static_cast<double>(cols.total[c] * rows.total[r]);
+            auto level = [per](std::uint64_t v, int most) {
+                return std::min(static_cast<int>(static_cast<double>(v) * per + 0.5), most);
             };
             const int a = level(sum[c].a, 255);
             out[c] = qRgba(level(sum[c].r, a), level(sum[c].g, a), level(sum[c].b, a), a);
