@@ -62,10 +62,12 @@ TEST_F(ViewerAheadTest, TheNeighbourInTheDirectionOfTravelIsDecodedFirst) {
     ASSERT_TRUE(watch.WaitClosed(Name(0)));
     EXPECT_EQ(watch.OpenedSince(before), (std::vector<std::string>{Name(0), Name(2)}));
 
+    // On the first picture its one neighbour, the one just left.
     before = watch.Events().size();
     Release(Qt::Key_Left);
     EXPECT_EQ(viewer().Picture1.InnerWidth(), 40);
-    EXPECT_TRUE(watch.OpenedSince(before).empty()) << "on the first picture only one neighbour";
+    ASSERT_TRUE(watch.WaitClosed(Name(1), 2));
+    EXPECT_EQ(watch.OpenedSince(before), (std::vector<std::string>{Name(1)}));
 }
 
 TEST_F(ViewerAheadTest, APictureChangedOnDiskSinceItWasDecodedAheadIsReadAgain) {
