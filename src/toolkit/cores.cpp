@@ -14,6 +14,6 @@ int CoresAvailable() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-int DecodeWorkers() { return std::max(1, CoresAvailable() - 1); }
+int DecodeWorkers() { return CoresAvailable() - 1; }
 
 }  // namespace toolkit

@@ -7,8 +7,9 @@ namespace toolkit {
 // The processors this process may run on (its CPU affinity), at least 1.
 int CoresAvailable();
 
-// Worker threads for decoding ahead: one per core beside the one the caller works on, and at
-// least one, so that the caller's own work (painting, the event pump) overlaps with decoding.
+// Worker threads for decoding ahead: one per core beside the one the caller works on. None on a
+// single core, where a worker could only take turns with the caller: the caller decodes each
+// file itself then, as it always has.
 int DecodeWorkers();
 
 }  // namespace toolkit

@@ -8,6 +8,7 @@
 #include "support/file_watch.h"
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs_fixture.h"
+#include "toolkit/cores.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST_F(BuildRunAheadTest, ThumbnailsMadeAheadAreThePixelsTheFileAloneGives) {
 }
 
 TEST_F(BuildRunAheadTest, LaterFilesAreDecodedWhileTheRunPumpsEvents) {
+    if (toolkit::CoresAvailable() < 2) GTEST_SKIP() << "one core: every file is decoded in turn";
     OpenFolderOf(8);
     FileWatch watch(HostC("pics"));
     bool ahead = false;
