@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "main/frm_main.h"
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs/grid.h"
 #include "toolkit/application.h"
+#include "toolkit/decode_ahead.h"
 
 namespace thumbs {
 
@@ -54,8 +56,23 @@ void MakeThumbnails(app::Windows& windows, RunState& state) {
     const std::string listed = main.File.Path();
     const std::string folder = app::JoinFolder(listed);
 
+    // The files after the current one decode on other threads while it is drawn and the events
+    // pumped; the loop still takes them one at a time, in order.
+    std::vector<std::string> paths;
+    for (std::int16_t i = 0; i < n; ++i) paths.push_back(folder + main.File.List(i));
+    const int side = main.Picture3.InnerWidth();
+    toolkit::DecodeAhead ahead(paths, side, main.Picture3.InnerHeight(),
+                               [side](int w, int h) { return ThumbnailPlacement(w, h, side); });
+    const auto load = [&](const std::string& path, int canvasSide, std::int16_t i) {
+        return path == paths[i] && canvasSide == side
+                   ? ahead.Take(i)
+                   : toolkit::LoadPictureForSide(path, canvasSide);
+    };
+
     for (std::int16_t i = 0; i < n; ++i) {
-        DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i));
+        DrawThumbnail(
+            main.Picture3, main.Picture2, folder + main.File.List(i),
+            [&](const std::string& path, int canvasSide) { return load(path, canvasSide, i); });
         main.ImageList1.ListImages.Add(main.Picture3.Image());
         const int width = main.Picture4.InnerWidth();
         const int height = main.Picture4.InnerHeight();

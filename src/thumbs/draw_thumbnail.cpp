@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "toolkit/error.h"
 
@@ -37,30 +38,51 @@ std::int32_t ToLong(double value) {
 
 }  // namespace
 
+ThumbnailPlace PlaceThumbnail(float sw, float sh, float side) {
+    ThumbnailPlace p;
+    if (sw > sh) {
+        Step([&] { p.dw = side; });
+        Step([&] { p.dh = static_cast<float>(std::floor(Divide(sh, sw) * side)); });
+        Step([&] { p.dx = 0; });
+        Step([&] { p.dy = ToLong(side - p.dh) / 2; });
+    } else {
+        Step([&] { p.dw = static_cast<float>(std::floor(Divide(sw, sh) * side)); });
+        Step([&] { p.dh = side; });
+        Step([&] { p.dx = ToLong(side - p.dw) / 2; });
+        Step([&] { p.dy = 0; });
+    }
+    return p;
+}
+
+toolkit::Placement ThumbnailPlacement(int width, int height, int side) {
+    const ThumbnailPlace p = PlaceThumbnail(static_cast<float>(width), static_cast<float>(height),
+                                            static_cast<float>(side));
+    try {
+        return {p.dx, p.dy, ToLong(p.dw), ToLong(p.dh)};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void DrawThumbnail(toolkit::PictureBox& canvas, toolkit::PictureBox& source, std::string path) {
-    float sw = 0, sh = 0, side = 0, dw = 0, dh = 0;
-    std::int32_t dx = 0, dy = 0;
+    DrawThumbnail(canvas, source, std::move(path), toolkit::LoadPictureForSide);
+}
+
+void DrawThumbnail(toolkit::PictureBox& canvas, toolkit::PictureBox& source, std::string path,
+                   const PictureLoader& load) {
+    float sw = 0, sh = 0, side = 0;
+    ThumbnailPlace p;
 
     Step([&] { canvas.Clear(); });
     // Never decoded larger than the canvas needs: a JPEG comes at the reduced scale covering it.
-    Step([&] { source.SetPicture(toolkit::LoadPictureForSide(path, canvas.InnerWidth())); });
+    Step([&] { source.SetPicture(load(path, canvas.InnerWidth())); });
     Step([&] { sw = static_cast<float>(source.InnerWidth()); });
     Step([&] { sh = static_cast<float>(source.InnerHeight()); });
     Step([&] { side = static_cast<float>(canvas.InnerWidth()); });
-    if (sw > sh) {
-        Step([&] { dw = side; });
-        Step([&] { dh = static_cast<float>(std::floor(Divide(sh, sw) * side)); });
-        Step([&] { dx = 0; });
-        Step([&] { dy = ToLong(side - dh) / 2; });
-    } else {
-        Step([&] { dw = static_cast<float>(std::floor(Divide(sw, sh) * side)); });
-        Step([&] { dh = side; });
-        Step([&] { dx = ToLong(side - dw) / 2; });
-        Step([&] { dy = 0; });
-    }
+    p = PlaceThumbnail(sw, sh, side);
     Step([&] {
-        toolkit::StretchBlt(canvas, dx, dy, ToLong(dw), ToLong(dh), source, 0, 0, ToLong(sw),
-                            ToLong(sh));
+        toolkit::StretchBlt(canvas, p.dx, p.dy, ToLong(p.dw), ToLong(p.dh), source, 0, 0,
+                            ToLong(sw), ToLong(sh));
     });
     Step([&] { canvas.Refresh(); });
     Step([&] { source.SetPicture(toolkit::Picture()); });

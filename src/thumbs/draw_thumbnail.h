@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "toolkit/decode_ahead.h"
 #include "toolkit/picture_box.h"
 
 namespace thumbs {
@@ -10,5 +13,25 @@ namespace thumbs {
 // shrinks or grows in proportion, centred. Each step that fails is skipped on its own, so a file
 // that cannot be loaded leaves the canvas blank and reports nothing.
 void DrawThumbnail(toolkit::PictureBox& canvas, toolkit::PictureBox& source, std::string path);
+
+// The same, with the picture of the path from `load` (LoadPictureForSide's contract: the path
+// and the canvas's side in, the picture or an Error out), such as one decoded ahead.
+using PictureLoader = std::function<toolkit::Picture(const std::string& path, int side)>;
+void DrawThumbnail(toolkit::PictureBox& canvas, toolkit::PictureBox& source, std::string path,
+                   const PictureLoader& load);
+
+// Where a source of sw x sh lands on a canvas of the given side: the sizes and place that
+// DrawThumbnail stretches it to, worked out by the same steps.
+struct ThumbnailPlace {
+    float dw = 0;
+    float dh = 0;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+};
+ThumbnailPlace PlaceThumbnail(float sw, float sh, float side);
+
+// The rectangle DrawThumbnail gives StretchBlt for a picture of this natural size; empty when
+// nothing is drawn.
+toolkit::Placement ThumbnailPlacement(int width, int height, int side);
 
 }  // namespace thumbs

@@ -1,17 +1,18 @@
 #include "toolkit/decode.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <vector>
+#include <mutex>
 
 #include "toolkit/error.h"
+#include "toolkit/jpeg_decode.h"
 
 namespace toolkit::detail {
 
@@ -20,263 +21,185 @@ namespace {
 // Qt's reader refuses images above this many MiB; the largest picture we open needs this much.
 constexpr int kAllocationLimitMb = static_cast<int>((kMaxPicturePixels * 4) >> 20);
 
-const char* const kNotFound = "ファイルが見つかりません。";
-const char* const kBadPicture = "ファイル形式が正しくありません。";
-const char* const kTooLarge = "メモリが不足しています。";
+FileStamp StampFrom(const struct stat& status) {
+    return {static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+// A regular file opened for reading. The open itself never waits: a FIFO opened to read
+// blocks until a writer comes, unless asked not to, and anything but a regular file is
+// refused before a byte is read.
+class OpenedFile {
+  public:
+    explicit OpenedFile(const std::filesystem::path& hostPath) {
+        do {
+            fd_ = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) throw Error(kFileNotFound);
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd_);
+            throw Error(kNotAPicture);
+        }
+        stamp_ = StampFrom(status);
+    }
+    ~OpenedFile() { ::close(fd_); }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int Descriptor() const { return fd_; }
+    const FileStamp& Stamp() const { return stamp_; }
+
+  private:
+    int fd_ = -1;
+    FileStamp stamp_;
+};
 
 bool IsAllowedFormat(const QByteArray& format) {
-    return format == "bmp" || format == "gif" || format == "jpeg" || format == "jpg" ||
-           format == "ico" || format == "cur";
+    return format == "bmp" || format == "gif" || format == "ico" || format == "cur";
 }
 
-// Qt's JPEG reader turns a requested size into libjpeg's scale M/8 by this rule, and rescales
-// the result again whenever it differs from the request.
-int QtJpegScaleNum(const QSize& stored, const QSize& request) {
-    const double f = std::min(static_cast<double>(stored.width()) / request.width(),
-                              static_cast<double>(stored.height()) / request.height());
-    return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
-}
-
-// The size to ask of Qt so that libjpeg decodes at the smallest M/8 whose longer side covers
-// coverSide; invalid when only the full size does. libjpeg's result is side * M / 8 rounded
-// up. Where that divides evenly, asking for it lands on M and nothing is rescaled; where it
-// does not, no request can (Qt would take M + 1), so ask for the sides rounded down: Qt keeps
-// M and trims less than a pixel.
-QSize ReducedJpegSize(const QSize& stored, int coverSide) {
-    for (int m = 1; m < 8; ++m) {
-        const QSize request(stored.width() * m / 8, stored.height() * m / 8);
-        if (request.isEmpty() || std::max(request.width(), request.height()) < coverSide) {
-            continue;
-        }
-        if (QtJpegScaleNum(stored, request) == m) {
-            return request;
-        }
+// An image of this size and layout whose every pixel already has a defined value: what a reader
+// leaves unwritten (a run-length stream that ends early, a file cut short) keeps it. Palette
+// pixels point at the last table entry, once the table is padded; other pixels are opaque black.
+QImage Blank(const QSize& size, QImage::Format format, QImage& reuse) {
+    QImage image;
+    if (reuse.size() == size && reuse.format() == format && reuse.isDetached()) {
+        image = std::move(reuse);
+    } else {
+        image = QImage(size, format);
     }
-    return {};
+    reuse = QImage();
+    if (image.isNull()) return image;
+    switch (format) {
+        case QImage::Format_Indexed8:
+            image.fill(255u);
+            break;
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            image.fill(1u);
+            break;
+        default:
+            image.fill(qRgb(0, 0, 0));
+            break;
+    }
+    return image;
 }
 
-}  // namespace
-
-Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide) {
-    QImageReader::setAllocationLimit(kAllocationLimitMb);
-    // By the name's bytes: QFile would take the name as UTF-8, and some names are not.
-    const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    QFile file;
-    if (descriptor < 0 ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (descriptor >= 0) ::close(descriptor);
-        throw Error(kNotFound);
+// Qt's BMP reader writes into the image it is given when size and layout match, and leaves
+// alone the pixels that the file does not reach. It is given a blank one; should it choose
+// another layout than it announced, it reads once more into a blank one of that layout.
+QImage ReadBitmap(QFile& device, QImage& reuse) {
+    QImage image;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        device.seek(0);
+        QImageReader reader(&device, "bmp");
+        const QSize size = attempt == 0 ? reader.size() : image.size();
+        const QImage::Format format = attempt == 0 ? reader.imageFormat() : image.format();
+        QImage blank = Blank(size, format, reuse);
+        const uchar* bits = blank.isNull() ? nullptr : blank.constBits();
+        image = std::move(blank);
+        if (!reader.read(&image) || image.isNull()) return {};
+        if (image.constBits() == bits) break;
     }
-    QImageReader reader(&file);
+    return image;
+}
+
+Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
+    QFile device;
+    if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        throw Error(kFileNotFound);
+    }
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
-    if (!IsAllowedFormat(format)) {
-        throw Error(kBadPicture);
-    }
+    if (!IsAllowedFormat(format)) throw Error(kNotAPicture);
     const QSize stored = reader.size();
-    if (stored.isValid() &&
-        static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
-        throw Error(kTooLarge);
-    }
-    QSize reduced;
-    if (coverSide > 0 && stored.isValid() && (format == "jpeg" || format == "jpg")) {
-        reduced = ReducedJpegSize(stored, coverSide);
-        if (reduced.isValid()) {
-            reader.setScaledSize(reduced);  // in stored orientation, like size()
+    if (stored.isValid()) {
+        if (static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
+            throw Error(kOutOfMemory);
         }
+        if (request.admit)
+            request.admit(static_cast<long long>(stored.width()) * stored.height() * 4);
     }
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        throw Error(kBadPicture);
+    if (format == "bmp") {
+        image = ReadBitmap(device, request.reuse);
+    } else if (!reader.read(&image)) {
+        image = QImage();
     }
+    if (image.isNull()) throw Error(kNotAPicture);
+    PadColourTable(image);
+
     Decoded result;
-    if (reduced.isValid()) {
-        result.naturalWidth = turned ? stored.height() : stored.width();
-        result.naturalHeight = turned ? stored.width() : stored.height();
-    } else {
-        // Decoded whole, the pixels are the natural size (an icon's directory may say otherwise).
-        result.naturalWidth = image.width();
-        result.naturalHeight = image.height();
+    // The pixels are the natural size (an icon's directory may say otherwise).
+    result.naturalWidth = image.width();
+    result.naturalHeight = image.height();
+    QRect area = image.rect();
+    if (!request.view.isEmpty()) {
+        area = CentredVisiblePart(image.size(), request.view, 2);
+        if (area != image.rect()) image = image.copy(area);
     }
     result.pixels = std::move(image);
+    result.area = area;
     return result;
 }
 
-namespace {
-
-// For each destination pixel along one axis, the source pixels that feed it and their weights.
-struct Taps {
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<int> offset;  // of the pixel's first weight in weights
-    std::vector<float> weights;
-    int lowest = 0;       // smallest source index used
-    int highest = 0;      // largest source index used
-    int widestCount = 0;  // the most source pixels one destination pixel takes
-};
-
-// Destination pixels [visibleFirst, visibleEnd) of dstLength pixels that together cover the
-// source span [start, start + length) of an axis sourceSize pixels long.
-Taps AxisTaps(double start, double length, int sourceSize, int dstLength, int visibleFirst,
-              int visibleEnd) {
-    Taps taps;
-    const double scale = length / dstLength;
-    const bool shrinks = dstLength < length;
-    taps.lowest = sourceSize - 1;
-    for (int j = visibleFirst; j < visibleEnd; ++j) {
-        taps.first.push_back(0);
-        taps.count.push_back(0);
-        taps.offset.push_back(static_cast<int>(taps.weights.size()));
-        int& first = taps.first.back();
-        int& count = taps.count.back();
-        const double a = std::clamp(start + j * scale, 0.0, static_cast<double>(sourceSize));
-        const double b = std::clamp(start + (j + 1) * scale, 0.0, static_cast<double>(sourceSize));
-        if (shrinks && b > a) {
-            first = static_cast<int>(std::floor(a));
-            const int end = std::min(sourceSize, static_cast<int>(std::ceil(b)));
-            for (int i = first; i < end; ++i) {
-                const double w = std::min(b, i + 1.0) - std::max(a, static_cast<double>(i));
-                taps.weights.push_back(static_cast<float>(w / (b - a)));
-            }
-            count = end - first;
-        } else {
-            const double centre = start + (j + 0.5) * scale;
-            first = std::clamp(static_cast<int>(std::floor(centre)), 0, sourceSize - 1);
-            count = 1;
-            taps.weights.push_back(1.0f);
-        }
-        taps.lowest = std::min(taps.lowest, first);
-        taps.highest = std::max(taps.highest, first + count - 1);
-        taps.widestCount = std::max(taps.widestCount, count);
-    }
-    return taps;
-}
-
-// Premultiplied ARGB of pixels [x0, x1) of row y.
-class RowReader {
-  public:
-    explicit RowReader(const QImage& src) : src_(src) {
-        if (src.format() == QImage::Format_Indexed8) {
-            palette_.assign(256, qRgb(0, 0, 0));
-            const auto table = src.colorTable();
-            for (int i = 0; i < std::min<int>(256, table.size()); ++i) {
-                palette_[i] = qPremultiply(table[i]);
-            }
-        }
-    }
-
-    void Read(int y, int x0, int x1, QRgb* out) const {
-        const int n = x1 - x0;
-        const uchar* line = src_.constScanLine(y);
-        switch (src_.format()) {
-            case QImage::Format_RGB32:
-            case QImage::Format_ARGB32_Premultiplied:
-                std::memcpy(out, reinterpret_cast<const QRgb*>(line) + x0, n * sizeof(QRgb));
-                break;
-            case QImage::Format_ARGB32: {
-                const QRgb* in = reinterpret_cast<const QRgb*>(line) + x0;
-                for (int i = 0; i < n; ++i) out[i] = qPremultiply(in[i]);
-                break;
-            }
-            case QImage::Format_Indexed8:
-                for (int i = 0; i < n; ++i) out[i] = palette_[line[x0 + i]];
-                break;
-            case QImage::Format_Grayscale8:
-                for (int i = 0; i < n; ++i) {
-                    const int g = line[x0 + i];
-                    out[i] = qRgb(g, g, g);
-                }
-                break;
-            default: {
-                // Rare formats (1-bit, 16-bit, 24-bit): one row at a time, never the whole image.
-                const QImage row =
-                    src_.copy(x0, y, n, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                std::memcpy(out, row.constScanLine(0), n * sizeof(QRgb));
-                break;
-            }
-        }
-    }
-
-  private:
-    const QImage& src_;
-    std::vector<QRgb> palette_;
-};
-
 }  // namespace
 
-void StretchImage(QImage& dst, const QRect& dstRect, const QImage& src, const QRectF& srcRect) {
-    if (dst.isNull() || src.isNull() || dstRect.isEmpty() || !(srcRect.width() > 0) ||
-        !(srcRect.height() > 0)) {
-        return;
-    }
-    const QRect visible = dstRect.intersected(dst.rect());
-    if (visible.isEmpty()) {
-        return;
-    }
-    const Taps cols =
-        AxisTaps(srcRect.x(), srcRect.width(), src.width(), dstRect.width(),
-                 visible.left() - dstRect.left(), visible.right() + 1 - dstRect.left());
-    const Taps rows = AxisTaps(srcRect.y(), srcRect.height(), src.height(), dstRect.height(),
-                               visible.top() - dstRect.top(), visible.bottom() + 1 - dstRect.top());
-    const int outWidth = visible.width();
-    const RowReader reader(src);
-    std::vector<QRgb> line(static_cast<size_t>(cols.highest - cols.lowest + 1));
+FileStamp StampOf(const std::filesystem::path& hostPath) {
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) != 0) return {};
+    return StampFrom(status);
+}
 
-    // Source rows, each already reduced across, for the destination rows that share them.
-    const int ringSize = rows.widestCount;
-    std::vector<std::vector<float>> across(ringSize, std::vector<float>(outWidth * 4));
-    std::vector<int> slotRow(ringSize, -1);
-    auto reduceRow = [&](int y, std::vector<float>& out) {
-        reader.Read(y, cols.lowest, cols.highest + 1, line.data());
-        for (int c = 0; c < outWidth; ++c) {
-            const QRgb* in = line.data() + (cols.first[c] - cols.lowest);
-            const float* w = cols.weights.data() + cols.offset[c];
-            float a = 0, r = 0, g = 0, b = 0;
-            for (int k = 0; k < cols.count[c]; ++k) {
-                const QRgb p = in[k];
-                a += w[k] * qAlpha(p);
-                r += w[k] * qRed(p);
-                g += w[k] * qGreen(p);
-                b += w[k] * qBlue(p);
-            }
-            float* o = out.data() + c * 4;
-            o[0] = a;
-            o[1] = r;
-            o[2] = g;
-            o[3] = b;
-        }
+QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin) {
+    // Where the picture box puts a centred picture: the half rounded as its move rounds it.
+    auto axis = [margin](int size, int viewSize) -> std::pair<int, int> {
+        if (size <= viewSize) return {0, size};
+        const int hidden = -static_cast<int>(std::lround((viewSize - size) / 2.0));
+        const int first = std::max(0, hidden - margin);
+        return {first, std::min(size, hidden + viewSize + margin) - first};
     };
+    if (view.isEmpty()) return QRect(QPoint(0, 0), natural);
+    const auto [x, width] = axis(natural.width(), view.width());
+    const auto [y, height] = axis(natural.height(), view.height());
+    return {x, y, width, height};
+}
 
-    QImage result(outWidth, visible.height(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<float> sum(outWidth * 4);
-    for (int r = 0; r < visible.height(); ++r) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        const float* w = rows.weights.data() + rows.offset[r];
-        for (int k = 0; k < rows.count[r]; ++k) {
-            const int y = rows.first[r] + k;
-            const int slot = y % ringSize;
-            if (slotRow[slot] != y) {
-                reduceRow(y, across[slot]);
-                slotRow[slot] = y;
-            }
-            const float* in = across[slot].data();
-            for (int i = 0; i < outWidth * 4; ++i) sum[i] += w[k] * in[i];
-        }
-        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(r));
-        for (int c = 0; c < outWidth; ++c) {
-            const float* s = sum.data() + c * 4;
-            const int a = std::clamp(static_cast<int>(s[0] + 0.5f), 0, 255);
-            auto channel = [a](float v) { return std::clamp(static_cast<int>(v + 0.5f), 0, a); };
-            out[c] = qRgba(channel(s[1]), channel(s[2]), channel(s[3]), a);
-        }
-    }
+void PadColourTable(QImage& image) {
+    const int entries =
+        image.format() == QImage::Format_Indexed8                                             ? 256
+        : (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) ? 2
+                                                                                              : 0;
+    if (entries == 0 || image.colorCount() >= entries) return;
+    QList<QRgb> table = image.colorTable();
+    const QRgb last = table.isEmpty() ? qRgb(0, 0, 0) : table.back();
+    table.resize(entries, last);
+    image.setColorTable(table);
+}
 
-    // Transparent parts (icons, GIFs) show what the destination holds, its back colour.
-    QPainter painter(&dst);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(visible.topLeft(), result);
+Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request) {
+    const OpenedFile file(hostPath);
+    unsigned char head[2] = {};
+    ssize_t got = 0;
+    do {
+        got = ::pread(file.Descriptor(), head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    Decoded result = LooksLikeJpeg(head, got > 0 ? static_cast<size_t>(got) : 0)
+                         ? DecodeJpeg(file.Descriptor(), request)
+                         : DecodeWithQt(file, request);
+    result.stamp = file.Stamp();
+    return result;
+}
+
+Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide) {
+    DecodeRequest request;
+    request.coverSide = coverSide;
+    return DecodeFile(hostPath, std::move(request));
 }
 
 }  // namespace toolkit::detail

@@ -1,34 +1,77 @@
 #pragma once
 
-// Inside the toolkit only: decoding and resampling on Qt's image type.
+// Inside the toolkit only: decoding on Qt's image type.
 
 #include <QImage>
 #include <QRect>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+
+#include "toolkit/stretch.h"
 
 namespace toolkit::detail {
+
+// What identifies one version of a file: a file rewritten since has another.
+struct FileStamp {
+    long long size = -1;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at this host path now; size -1 when it cannot be read.
+FileStamp StampOf(const std::filesystem::path& hostPath);
 
 struct Decoded {
     QImage pixels;
     int naturalWidth = 0;  // upright size, after the EXIF orientation
     int naturalHeight = 0;
+    // The part of the natural picture, in natural pixels, that the pixels stand for: the whole
+    // picture, the whole picture at a reduced scale, or only the part a view can show.
+    QRectF area;
+    FileStamp stamp;  // of the file as it was opened
 };
 
 // The largest picture that opens, in pixels: a little more than the 100-megapixel photos of
 // today's cameras (11648 x 8736 and the like), 512 MiB at four bytes a pixel.
 inline constexpr long long kMaxPicturePixels = 1LL << 27;
 
+struct DecodeRequest {
+    // > 0: a JPEG may decode at the smallest reduced scale whose longer side still covers it.
+    int coverSide = 0;
+    // Not empty: only the part of the picture that a view of this size shows of it, centred,
+    // is decoded (with a small margin); the natural size stays the whole picture's.
+    QSize view;
+    // A buffer to decode into when its size and format fit, in place of a new one.
+    QImage reuse;
+    // Told the memory the decode is about to take; it may wait, or throw to give up.
+    std::function<void(long long bytes)> admit;
+    // Set from another thread to give up early; the JPEG decoder looks at it between rows.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
-// orientation applied. The host path is the one HostPath() gives, opened by its bytes, which
-// need not be UTF-8. coverSide > 0 lets a JPEG decode at the smallest reduced scale whose
-// longer side still covers coverSide; the natural size stays the one the header gives. Throws
-// Error on failure, and for a picture of more than kMaxPicturePixels.
+// orientation applied. Only a regular file is read, and opening it never waits (a FIFO or a
+// device is no picture). The result is safe to paint: every palette index has a colour and no
+// pixel is left unwritten. Throws Error on failure, and for a picture of more than
+// kMaxPicturePixels.
+Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request);
 Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
 
-// Resamples src's rectangle (in src pixels) into dst's rectangle: along an axis that shrinks,
-// each destination pixel is the area average of the source pixels it covers; along an axis
-// that enlarges (or keeps its size), the nearest source pixel. Transparent source pixels
-// let dst's own pixels show through. Parts of dstRect outside dst are left out.
-void StretchImage(QImage& dst, const QRect& dstRect, const QImage& src, const QRectF& srcRect);
+// The rectangle of a picture of `natural` size that shows in a view of `view` size when the
+// picture is centred in it, with `margin` pixels more on each side where there is picture.
+QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin);
+
+// Palette images get a colour for every index: entries past the table take its last one (black
+// for an empty table), so that painting never looks past it.
+void PadColourTable(QImage& image);
+
+// What DecodeFile's errors say.
+inline constexpr const char* kFileNotFound = "ファイルが見つかりません。";
+inline constexpr const char* kNotAPicture = "ファイル形式が正しくありません。";
+inline constexpr const char* kOutOfMemory = "メモリが不足しています。";
+
+// Thrown through a decode by an admit or a cancel; the caller that asked for it catches it.
+struct Abandoned {};
 
 }  // namespace toolkit::detail

@@ -7,15 +7,10 @@
 
 #include "toolkit/decode.h"
 #include "toolkit/drives.h"
+#include "toolkit/picture_data.h"
 #include "toolkit/qt_text.h"
 
 namespace toolkit {
-
-struct Picture::Data {
-    QImage pixels;
-    int width = 0;
-    int height = 0;
-};
 
 namespace {
 const QImage& NullImage() {
@@ -30,7 +25,12 @@ Picture::Picture(const QImage& pixels) : Picture(pixels, pixels.width(), pixels.
 
 Picture::Picture(const QImage& pixels, int naturalWidth, int naturalHeight) {
     if (!pixels.isNull()) {
-        data_ = std::make_shared<const Data>(Data{pixels, naturalWidth, naturalHeight});
+        Data data;
+        data.pixels = pixels;
+        data.width = naturalWidth;
+        data.height = naturalHeight;
+        data.area = QRectF(0, 0, naturalWidth, naturalHeight);
+        data_ = std::make_shared<const Data>(std::move(data));
     }
 }
 
@@ -39,12 +39,31 @@ int Picture::Width() const { return data_ ? data_->width : 0; }
 int Picture::Height() const { return data_ ? data_->height : 0; }
 const QImage& Picture::Pixels() const { return data_ ? data_->pixels : NullImage(); }
 
+namespace detail {
+
+Picture MakePicture(const Decoded& decoded) {
+    PictureData data;
+    data.pixels = decoded.pixels;
+    data.width = decoded.naturalWidth;
+    data.height = decoded.naturalHeight;
+    data.area = decoded.area;
+    return PictureAccess::Make(std::move(data));
+}
+
+QRectF PixelRect(const PictureData& data, double x, double y, double w, double h) {
+    if (data.area.isEmpty()) return {};
+    const double fx = data.pixels.width() / data.area.width();
+    const double fy = data.pixels.height() / data.area.height();
+    return {(x - data.area.x()) * fx, (y - data.area.y()) * fy, w * fx, h * fy};
+}
+
+}  // namespace detail
+
 Picture LoadPictureForSide(const std::string& path, int side) {
     if (path.empty()) {
         return Picture();
     }
-    const auto decoded = detail::DecodeFile(HostPath(path), side);
-    return Picture(decoded.pixels, decoded.naturalWidth, decoded.naturalHeight);
+    return detail::MakePicture(detail::DecodeFile(HostPath(path), side));
 }
 
 Picture LoadPicture(const std::string& path) { return LoadPictureForSide(path, 0); }

@@ -7,9 +7,13 @@ class QImage;
 
 namespace toolkit {
 
+namespace detail {
+struct PictureAccess;
+}
+
 // A decoded image, or the empty picture. Copies share the pixels; nothing alters them after
-// decoding. A picture decoded at reduced size still reports its natural size, and drawing
-// maps the natural rectangle onto the pixels it holds.
+// decoding. A picture decoded at reduced size, or only in the part a view can show, still
+// reports its natural size, and drawing maps the natural rectangle onto the pixels it holds.
 class Picture {
   public:
     Picture();  // the empty picture
@@ -25,12 +29,14 @@ class Picture {
     bool SameAs(const Picture& other) const { return data_ == other.data_; }
 
   private:
+    friend struct detail::PictureAccess;
     struct Data;
     std::shared_ptr<const Data> data_;
 };
 
 // Loads a BMP, GIF, JPEG, icon or cursor file; the format is read from the content. A path in
-// the program's own form (drive letter, colon, "\"). Throws Error when the file cannot be read.
+// the program's own form (drive letter, colon, "\"). Throws Error when the file cannot be read,
+// and for anything but a regular file, without waiting on it.
 Picture LoadPicture(const std::string& path);
 
 // As LoadPicture, but for a picture that will be shrunk to fit a square of `side` pixels:

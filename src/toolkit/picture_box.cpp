@@ -14,6 +14,7 @@
 #include "toolkit/decode.h"
 #include "toolkit/desktop.h"
 #include "toolkit/key_codes.h"
+#include "toolkit/picture_data.h"
 #include "toolkit/qt_colors.h"
 
 namespace toolkit {
@@ -96,9 +97,11 @@ struct PictureBox::Impl {
     }
 
     void DrawPicture(QPainter& painter, const QPointF& origin, double ratio = 1.0) const {
-        if (picture.IsEmpty()) return;
-        const QRectF target(origin, QSizeF(picture.Width(), picture.Height()) / ratio);
-        painter.drawImage(target, picture.Pixels());
+        const detail::PictureData* data = detail::PictureAccess::Of(picture);
+        if (!data) return;
+        // A picture decoded only in the part that can show leaves the rest as it is.
+        const QRectF target(origin + data->area.topLeft() / ratio, data->area.size() / ratio);
+        painter.drawImage(target, data->pixels);
     }
 
     QImage& Canvas() {
@@ -223,14 +226,19 @@ QWidget* PictureBox::ContainerWidget() const {
 
 void StretchBlt(PictureBox& dst, int dx, int dy, int dw, int dh, const PictureBox& src, int sx,
                 int sy, int sw, int sh) {
-    const Picture& picture = src.impl_->picture;
-    if (picture.IsEmpty() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    // The source rectangle is in natural pixels; a picture decoded at reduced size holds fewer.
-    const QImage& pixels = picture.Pixels();
-    const double fx = pixels.width() / static_cast<double>(picture.Width());
-    const double fy = pixels.height() / static_cast<double>(picture.Height());
-    const QRectF from(sx * fx, sy * fy, sw * fx, sh * fy);
-    detail::StretchImage(dst.impl_->Canvas(), QRect(dx, dy, dw, dh), pixels, from);
+    const detail::PictureData* data = detail::PictureAccess::Of(src.impl_->picture);
+    if (!data || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    QImage& canvas = dst.impl_->Canvas();
+    const QRect target(dx, dy, dw, dh);
+    if (!data->stretchedInto.isEmpty() && data->stretchedInto == target &&
+        data->stretchedCanvas == canvas.size() &&
+        QRect(sx, sy, sw, sh) == QRect(0, 0, data->width, data->height)) {
+        detail::DrawStretched(canvas, {data->pixels, target.topLeft()});
+    } else {
+        // The source rectangle is in natural pixels; the picture may hold fewer.
+        detail::StretchImage(canvas, target, data->pixels,
+                             detail::PixelRect(*data, sx, sy, sw, sh));
+    }
     dst.impl_->widget->update();
 }
 

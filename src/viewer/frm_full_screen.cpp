@@ -47,7 +47,8 @@ void frmFullScreen::File_Click() {
     const std::string name = file_->List(file_->ListIndex());
     const std::string path = app::JoinFolder(file_->Path()) + name;
     try {
-        Picture1.SetPicture(toolkit::LoadPicture(path));
+        // Only the part of a large picture that the screen shows is decoded.
+        Picture1.SetPicture(pictures_.Load(path, InnerWidth(), InnerHeight()));
     } catch (const toolkit::Error&) {
         // Damaged, removed since it was listed, or too large: say so in place of the picture,
         // so that the arrow keys can step on past it.
@@ -57,6 +58,20 @@ void frmFullScreen::File_Click() {
     toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);
     Show(toolkit::Modality::Modeless);
     Picture1.SetFocus();
+    FetchNeighbours();
+}
+
+void frmFullScreen::FetchNeighbours() {
+    const int index = file_->ListIndex();
+    const std::string folder = app::JoinFolder(file_->Path());
+    std::vector<std::string> paths;
+    for (const int step : {direction_, -direction_}) {
+        const int neighbour = index + step;
+        if (neighbour >= 0 && neighbour < file_->ListCount()) {
+            paths.push_back(folder + file_->List(neighbour));
+        }
+    }
+    pictures_.FetchAhead(paths, InnerWidth(), InnerHeight());
 }
 
 void frmFullScreen::CentrePicture() {
@@ -66,6 +81,7 @@ void frmFullScreen::CentrePicture() {
 
 void frmFullScreen::Form_Click() {
     Picture1.SetPicture(toolkit::Picture());
+    pictures_.Clear();
     Hide();
     toolkit::DoEvents();
 }
@@ -75,12 +91,14 @@ void frmFullScreen::Picture1_KeyUp(int keyCode, int /*shift*/) {
     const int index = file_->ListIndex();
     if (keyCode == kKeyRight) {
         if (index + 1 < file_->ListCount()) {
+            direction_ = 1;
             file_->SetListIndex(index + 1);
         } else {
             toolkit::Beep();
         }
     } else if (keyCode == kKeyLeft) {
         if (index - 1 >= 0) {
+            direction_ = -1;
             file_->SetListIndex(index - 1);
         } else {
             toolkit::Beep();

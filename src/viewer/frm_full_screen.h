@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/centred_pictures.h"
 #include "toolkit/form.h"
 #include "toolkit/lists.h"
 #include "toolkit/picture_box.h"
@@ -25,7 +26,12 @@ class frmFullScreen : public toolkit::Form {
     void Picture1_KeyUp(int keyCode, int shift);
 
   private:
+    // Decodes the neighbours of the picture shown, the next one in the direction of travel first.
+    void FetchNeighbours();
+
     toolkit::FileList* file_ = nullptr;
+    toolkit::CentredPictures pictures_;
+    int direction_ = 1;  // of the last step: +1 to the right, -1 to the left
 };
 
 }  // namespace viewer

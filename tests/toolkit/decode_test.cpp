@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "../../bench/gif_writer.h"  // the benchmark writes its GIFs the same way
+#include "support/crafted_bmp.h"
+#include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "toolkit/error.h"
 
@@ -18,9 +21,6 @@ namespace {
 using testsupport::TempFolder;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::StretchImage;
-
-// Host paths go to the decoder as they are.
-std::filesystem::path Q(const std::filesystem::path& path) { return path; }
 
 QByteArray Encode(const QImage& image, const char* format, int quality = 90) {
     QByteArray bytes;
@@ -96,7 +96,7 @@ TEST_P(ScaledDecode, TakesTheSmallestScaleThatCoversTheSideAndKeepsTheNaturalSiz
     const auto path = folder / "photo.jpg";
     Write(path, Encode(Halves(c.width, c.height), "jpeg"));
 
-    const auto decoded = DecodeFile(Q(path), c.coverSide);
+    const auto decoded = DecodeFile(path, c.coverSide);
 
     EXPECT_EQ(decoded.pixels.width(), c.decodedWidth);
     EXPECT_EQ(decoded.pixels.height(), c.decodedHeight);
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{100, 100, 70, 75, 75},       // 6/8
                     ScaledCase{1600, 1200, 200, 200, 150},  // exactly covered
                     ScaledCase{1600, 1200, 201, 400, 300},  // one more: 2/8
-                    ScaledCase{560, 420, 70, 70, 52},       // 52.5 rows at 1/8: rounded down
-                    ScaledCase{1001, 667, 70, 125, 83},     // neither side divides
+                    ScaledCase{560, 420, 70, 70, 53},       // 52.5 rows at 1/8: the last partial
+                    ScaledCase{1001, 667, 70, 126, 84},     // neither side divides
                     ScaledCase{64, 48, 70, 64, 48},         // smaller than the side: whole
                     ScaledCase{400, 300, 0, 400, 300}));    // no side: whole
 
@@ -121,7 +121,7 @@ TEST(DecodeFile, NaturalSizeIsReadFromTheHeaderWhileThePixelsAreReduced) {
     TempFolder folder;
     const auto path = folder / "wide.jpg";
     Write(path, Encode(Halves(2400, 800), "jpeg"));
-    const auto decoded = DecodeFile(Q(path), 70);
+    const auto decoded = DecodeFile(path, 70);
     EXPECT_EQ(decoded.pixels.size(), QSize(300, 100));
     EXPECT_EQ(decoded.naturalWidth, 2400);
     EXPECT_EQ(decoded.naturalHeight, 800);
@@ -146,7 +146,7 @@ TEST_P(Orientation, PicturesStandUprightAndReportTheUprightSize) {
     const auto path = folder / "turned.jpg";
     Write(path, WithOrientation(Encode(Halves(1600, 800), "jpeg", 95), c.orientation));
 
-    const auto decoded = DecodeFile(Q(path), c.coverSide);
+    const auto decoded = DecodeFile(path, c.coverSide);
 
     EXPECT_EQ(QSize(decoded.naturalWidth, decoded.naturalHeight), c.natural);
     EXPECT_EQ(decoded.pixels.size(), c.pixels);
@@ -188,7 +188,7 @@ TEST(DecodeFile, TakesTheFormatFromTheContent) {
     };
     for (const auto& file : files) {
         Write(folder / file.name, file.bytes);
-        const auto decoded = DecodeFile(Q(folder / file.name), 70);
+        const auto decoded = DecodeFile(folder / file.name, 70);
         EXPECT_EQ(QSize(decoded.naturalWidth, decoded.naturalHeight), file.size) << file.name;
         ASSERT_EQ(decoded.pixels.size(), file.size) << file.name;
         EXPECT_TRUE(Near(decoded.pixels.pixel(2, 2), Qt::red)) << file.name;
@@ -201,7 +201,7 @@ TEST(DecodeFile, KeepsTheTransparencyOfAGif) {
     const QImage image = Halves(8, 4).convertToFormat(QImage::Format_Indexed8);
     const int blue = image.pixelIndex(7, 0);
     Write(folder / "clear.gif", benchgif::EncodeGif(image, blue));
-    const auto decoded = DecodeFile(Q(folder / "clear.gif"));
+    const auto decoded = DecodeFile(folder / "clear.gif");
     EXPECT_EQ(qAlpha(decoded.pixels.pixel(0, 0)), 255);
     EXPECT_EQ(qAlpha(decoded.pixels.pixel(7, 0)), 0);
 }
@@ -215,8 +215,8 @@ TEST(DecodeFile, RefusesWhatIsNotOneOfTheFiveFormats) {
     cut.truncate(20);
     Write(folder / "cut.jpg", cut);
     for (const char* name : {"text.jpg", "png.bmp", "empty.gif", "cut.jpg", "missing.jpg"}) {
-        EXPECT_THROW(DecodeFile(Q(folder / name)), toolkit::Error) << name;
-        EXPECT_THROW(DecodeFile(Q(folder / name), 70), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
     }
 }
 
@@ -226,8 +226,8 @@ TEST(DecodeFile, RefusesPicturesAboveTheLimitWithoutDecodingThem) {
     Write(folder / "huge.jpg", WithFrameSize(small, 16384, 8193));  // one row over 2^27 pixels
     Write(folder / "wide.jpg", WithFrameSize(small, 65000, 65000));
     for (const char* name : {"huge.jpg", "wide.jpg"}) {
-        EXPECT_THROW(DecodeFile(Q(folder / name)), toolkit::Error) << name;
-        EXPECT_THROW(DecodeFile(Q(folder / name), 70), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
+        EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
     }
 }
 
@@ -238,10 +238,119 @@ TEST(DecodeFile, OpensAHundredMegapixelPhotoAtFullSize) {
     Write(folder / "large.jpg", Encode(image, "jpeg", 50));
     image = QImage();
 
-    const auto decoded = DecodeFile(Q(folder / "large.jpg"));
+    const auto decoded = DecodeFile(folder / "large.jpg");
 
     EXPECT_EQ(decoded.pixels.size(), QSize(11648, 8736));
     EXPECT_TRUE(Near(decoded.pixels.pixel(5000, 5000), QColor(0x20, 0x80, 0xC0), 8));
+}
+
+// --- hostile files --------------------------------------------------------------------------
+
+// The picture as painting shows it: through QPainter, which looks palette colours up unchecked.
+QImage Painted(const QImage& image) {
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    QPainter(&canvas).drawImage(0, 0, image);
+    return canvas;
+}
+
+struct HostileBmp {
+    const char* what;
+    int bits;
+    int compression;
+    std::string data;
+    // Table indexes as they must show, top row first; -1 is the table's last entry.
+    int expected[2][4];
+    size_t entries = 16;
+};
+
+class HostileBitmaps : public testing::TestWithParam<HostileBmp> {};
+
+TEST_P(HostileBitmaps, IndexesPastTheTableAndPixelsNeverWrittenShowTheTablesLastColour) {
+    const HostileBmp c = GetParam();
+    auto table = testsupport::SixteenColours();
+    table.resize(c.entries);
+    TempFolder folder;
+    testsupport::WriteBytes(folder / "hostile.bmp",
+                            testsupport::CraftedBmp(4, 2, c.bits, c.compression, table, c.data));
+
+    const auto decoded = DecodeFile(folder / "hostile.bmp");
+
+    ASSERT_EQ(decoded.pixels.size(), QSize(4, 2));
+    EXPECT_GE(decoded.pixels.colorCount(), 256) << "every index has a colour";
+    const QImage painted = Painted(decoded.pixels);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const int index = c.expected[y][x];
+            const QRgb want = 0xFF000000 | (index < 0 ? table.back() : table[index]);
+            EXPECT_EQ(decoded.pixels.pixel(x, y), want) << x << "," << y;
+            EXPECT_EQ(painted.pixel(x, y), want) << "painted " << x << "," << y;
+        }
+    }
+}
+
+using std::string_literals::operator""s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileBitmaps,
+    testing::Values(
+        // Rows bottom up, each padded to four bytes: 0 5 255 15 below, 255 255 1 2 above.
+        HostileBmp{"index 255 of 16",
+                   8,
+                   0,
+                   "\x00\x05\xFF\x0F\xFF\xFF\x01\x02"s,
+                   {{-1, -1, 1, 2}, {0, 5, -1, 15}}},
+        HostileBmp{"RLE8 ending at once", 8, 1, "\x00\x01"s, {{-1, -1, -1, -1}, {-1, -1, -1, -1}}},
+        HostileBmp{
+            "RLE8 ending after a row", 8, 1, "\x04\x03\x00\x00"s, {{-1, -1, -1, -1}, {3, 3, 3, 3}}},
+        HostileBmp{
+            "RLE8 ending inside a row", 8, 1, "\x02\x03"s, {{-1, -1, -1, -1}, {3, 3, -1, -1}}},
+        HostileBmp{"RLE4 ending at once", 4, 2, "\x00\x01"s, {{-1, -1, -1, -1}, {-1, -1, -1, -1}}},
+        HostileBmp{
+            "RLE4 ending after a row", 4, 2, "\x04\x21\x00\x00"s, {{-1, -1, -1, -1}, {2, 1, 2, 1}}},
+        HostileBmp{"RLE4 past a table of 4",
+                   4,
+                   2,
+                   "\x04\xF2\x00\x00\x04\x00"s,
+                   {{0, 0, 0, 0}, {-1, 2, -1, 2}},
+                   4},
+        HostileBmp{
+            "cut after a row", 8, 0, "\x00\x05\x0F\x01"s, {{-1, -1, -1, -1}, {0, 5, 15, 1}}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+TEST(HostileFiles, AShortTableOfAnotherFormatGetsTheSamePadding) {
+    QImage image(2, 1, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(1, 2, 3), qRgb(40, 50, 60)});
+    image.setPixel(0, 0, 0);
+    image.bits()[1] = 200;
+    toolkit::detail::PadColourTable(image);
+    EXPECT_EQ(image.colorCount(), 256);
+    EXPECT_EQ(image.pixel(1, 0), qRgb(40, 50, 60));
+
+    QImage empty(1, 1, QImage::Format_Indexed8);
+    empty.setColorTable({});
+    empty.bits()[0] = 7;
+    toolkit::detail::PadColourTable(empty);
+    EXPECT_EQ(empty.pixel(0, 0), qRgb(0, 0, 0)) << "no table: black";
+}
+
+TEST(HostileFiles, AnythingButARegularFileIsNoPictureAndNothingWaitsOnIt) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.jpg");
+    const testsupport::Fifo fifo(folder / "fifo.jpg");
+    for (const auto& path :
+         {folder / "fifo.jpg", folder / "folder.jpg", std::filesystem::path("/dev/zero"),
+          std::filesystem::path("/dev/null")}) {
+        EXPECT_THROW(DecodeFile(path), toolkit::Error) << path;
+        EXPECT_THROW(DecodeFile(path, 70), toolkit::Error) << path;
+    }
+    EXPECT_FALSE(fifo.Rescued()) << "the open waited for a writer";
 }
 
 // --- stretching -----------------------------------------------------------------------------
@@ -263,6 +372,92 @@ QImage Checker(int width, int height, int cell) {
 }
 
 int Grey(QRgb pixel) { return qGreen(pixel); }
+
+// The exact area average of one axis, in doubles: the source pixels destination pixel j takes
+// and their weights (the nearest pixel alone where the axis enlarges).
+std::vector<std::pair<int, double>> ExactTaps(double start, double length, int size, int dstLength,
+                                              int j) {
+    const double scale = length / dstLength;
+    if (dstLength < length) {
+        const double a = std::clamp(start + j * scale, 0.0, double(size));
+        const double b = std::clamp(start + (j + 1) * scale, 0.0, double(size));
+        std::vector<std::pair<int, double>> taps;
+        for (int i = static_cast<int>(std::floor(a)); i < std::min(size, int(std::ceil(b))); ++i) {
+            taps.emplace_back(i, std::min(b, i + 1.0) - std::max(a, double(i)));
+        }
+        if (!taps.empty()) return taps;
+    }
+    const int nearest = std::clamp(int(std::floor(start + (j + 0.5) * scale)), 0, size - 1);
+    return {{nearest, 1.0}};
+}
+
+TEST(StretchPixels, IsWithinOneLevelOfTheExactAreaAverageForEveryChannel) {
+    std::mt19937 random(20240607);
+    auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_Indexed8};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const QImage::Format format = formats[round % 3];
+        QImage source(uniform(1, 400), uniform(1, 300), QImage::Format_ARGB32);
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                const int alpha = format == QImage::Format_ARGB32 ? uniform(0, 255) : 255;
+                source.setPixel(x, y,
+                                qRgba(uniform(0, 255), uniform(0, 255), uniform(0, 255), alpha));
+            }
+        }
+        const QImage src = source.convertToFormat(format);
+        const QImage reference = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect target(uniform(0, 20), uniform(0, 20), uniform(1, 50), uniform(1, 50));
+        // The whole source, or a part of it that starts and ends inside pixels.
+        const QRectF from = round % 2 ? QRectF(src.rect())
+                                      : QRectF(src.width() * 0.13, src.height() * 0.21,
+                                               src.width() * 0.7, src.height() * 0.6);
+        const auto stretched = toolkit::detail::StretchPixels(QSize(70, 70), target, src, from);
+        ASSERT_EQ(stretched.at, target.topLeft());
+        ASSERT_EQ(stretched.pixels.size(), target.size());
+        for (int j = 0; j < target.height(); ++j) {
+            const auto rows = ExactTaps(from.y(), from.height(), src.height(), target.height(), j);
+            for (int i = 0; i < target.width(); ++i) {
+                const auto cols = ExactTaps(from.x(), from.width(), src.width(), target.width(), i);
+                double sum[4] = {}, total = 0;
+                for (const auto& [y, wy] : rows) {
+                    for (const auto& [x, wx] : cols) {
+                        const QRgb p = reference.pixel(x, y);
+                        const double w = wx * wy;
+                        sum[0] += w * qAlpha(p);
+                        sum[1] += w * qRed(p);
+                        sum[2] += w * qGreen(p);
+                        sum[3] += w * qBlue(p);
+                        total += w;
+                    }
+                }
+                const QRgb got = stretched.pixels.pixel(i, j);
+                const int channels[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_LE(std::abs(channels[k] - sum[k] / total), 1.0)
+                        << "channel " << k << " at " << i << "," << j;
+                }
+            }
+        }
+    }
+}
+
+TEST(StretchPixels, APlainColourStaysExactlyItself) {
+    for (const QSize size : {QSize(6000, 4000), QSize(71, 3), QSize(3, 997)}) {
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(qRgb(0x12, 0xAB, 0xFE));
+        const auto stretched = toolkit::detail::StretchPixels(
+            QSize(70, 70), QRect(0, 0, 70, 46), plain, QRectF(0, 0, size.width(), size.height()));
+        for (int y = 0; y < 46; ++y) {
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(stretched.pixels.pixel(x, y), qRgb(0x12, 0xAB, 0xFE));
+        }
+    }
+}
 
 TEST(StretchImage, ShrinkingAveragesThePixelsThatFallTogether) {
     QImage dst = Filled(3, 3, Qt::red);
