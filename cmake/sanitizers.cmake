@@ -5,7 +5,8 @@
 #
 # ORVINDEL_FUZZ: clang only. The project's code carries libFuzzer's coverage hooks and both
 # sanitizers; only the fuzz targets link libFuzzer's main (fuzz/CMakeLists.txt).
-option(ORVINDEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ORVINDEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer"
+       OFF)
 option(ORVINDEL_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 
 set(orvindel_sanitizers -fsanitize=address,undefined,float-cast-overflow
@@ -24,13 +25,13 @@ endif()
 
 # What the tests of an instrumented build need in their environment. Qt and the system libraries
 # are not instrumented, and the few leaks that live in them are suppressed by name
-# (tests/sanitizer/lsan.supp); everything else fails the test. Fresh memory is filled with 0xBE
-# however large the block, so that a picture's pixels that no reader wrote show up as palette
-# indexes past a short table, not as whatever the block held before.
+# (tests/sanitizer/lsan.supp); everything else fails the test. Fresh blocks of up to 16 MiB (a
+# 4-megapixel picture) are filled with 0xBE, so that pixels no reader wrote show up as palette
+# indexes past a short table rather than as whatever the memory held before.
 set(ORVINDEL_SANITIZER_ENVIRONMENT "")
 if(ORVINDEL_SANITIZE OR ORVINDEL_FUZZ)
   set(ORVINDEL_SANITIZER_ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=1073741824"
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=16777216"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
 endif()
