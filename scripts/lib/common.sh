@@ -5,6 +5,9 @@ BUILD="$ROOT/build"
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
+# scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
+# ImageMagick for seed pictures of the kinds Qt cannot write.
+FUZZ_PACKAGES=(clang libclang-rt-dev imagemagick)
 
 missing_packages() {
     local p
