@@ -36,8 +36,8 @@ int InputDescriptor() {
 
 // The application object and the windows in one owner, made once. The windows go before the
 // application at exit; and since the owner is made once Qt runs, Qt's own globals outlive it.
-struct Qt {
-    Qt() : application(argc, argv) {}
+struct QtSession {
+    QtSession() : application(argc, argv) {}
     // Qt keeps argc by reference and edits argv: a pair of its own, not libFuzzer's.
     int argc = 1;
     char name[16] = "orvindel-fuzz";
@@ -46,8 +46,8 @@ struct Qt {
     std::unique_ptr<app::Program> program;
 };
 
-Qt& TheQt() {
-    static Qt qt;
+QtSession& TheQt() {
+    static QtSession qt;
     return qt;
 }
 
@@ -64,7 +64,7 @@ void StartQt() {
 }
 
 app::Program& TheProgram() {
-    Qt& qt = TheQt();
+    QtSession& qt = TheQt();
     if (!qt.program) qt.program = std::make_unique<app::Program>();
     return *qt.program;
 }

@@ -27,9 +27,7 @@ std::vector<fs::path> Inputs(int argc, char** argv) {
         }
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(named)) {
-            if (entry.is_regular_file() && entry.path().filename() != "README.md") {
-                files.push_back(entry.path());
-            }
+            if (entry.is_regular_file()) files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
         inputs.insert(inputs.end(), files.begin(), files.end());
