@@ -11,6 +11,9 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-x
 # entry and the AppStream metainfo validated.
 TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
+# scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
+# ImageMagick for seed pictures of the kinds Qt cannot write.
+FUZZ_PACKAGES=(clang libclang-rt-dev imagemagick)
 
 missing_packages() {
     local p

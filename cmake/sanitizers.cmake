@@ -1,0 +1,37 @@
+# Two instrumented builds, each in a build folder of its own (README.md, "Sanitizers and fuzzing").
+#
+# ORVINDEL_SANITIZE: everything with AddressSanitizer and UndefinedBehaviorSanitizer, gcc or clang.
+# Undefined behaviour aborts rather than prints, so that a test meeting it fails.
+#
+# ORVINDEL_FUZZ: clang only. The project's code carries libFuzzer's coverage hooks and both
+# sanitizers; only the fuzz targets link libFuzzer's main (fuzz/CMakeLists.txt).
+option(ORVINDEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer"
+       OFF)
+option(ORVINDEL_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
+
+set(orvindel_sanitizers -fsanitize=address,undefined,float-cast-overflow
+                        -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+
+if(ORVINDEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVINDEL_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link ${orvindel_sanitizers})
+  add_link_options(${orvindel_sanitizers})
+elseif(ORVINDEL_SANITIZE)
+  add_compile_options(${orvindel_sanitizers})
+  add_link_options(${orvindel_sanitizers})
+endif()
+
+# What the tests of an instrumented build need in their environment. Qt and the system libraries
+# are not instrumented, and the few leaks that live in them are suppressed by name
+# (tests/sanitizer/lsan.supp); everything else fails the test. Fresh blocks of up to 16 MiB (a
+# 4-megapixel picture) are filled with 0xBE, so that pixels no reader wrote show up as palette
+# indexes past a short table rather than as whatever the memory held before.
+set(ORVINDEL_SANITIZER_ENVIRONMENT "")
+if(ORVINDEL_SANITIZE OR ORVINDEL_FUZZ)
+  set(ORVINDEL_SANITIZER_ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=16777216"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+endif()
