@@ -107,7 +107,8 @@ TEST_F(KeyboardTest, TheScrollBarTakesTheFocusAndItsKeysPageTheGrid) {
     };
     std::vector<int> expected;
     for (const auto& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.key));
+        const std::unique_ptr<char[]> name(QTest::toString(step.key));
+        SCOPED_TRACE(name.get());
         Press(step.key);
         EXPECT_EQ(main().VScroll1.Value(), step.value);
         expected.push_back(step.value);
