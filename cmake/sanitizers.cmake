@@ -2,11 +2,13 @@
 #
 # ORVINDEL_SANITIZE: everything with AddressSanitizer and UndefinedBehaviorSanitizer, gcc or clang.
 # Undefined behaviour aborts rather than prints, so that a test meeting it fails.
+# ORVINDEL_SANITIZE=thread: ThreadSanitizer instead, for the decoding threads; it cannot be combined
+# with the other two.
 #
 # ORVINDEL_FUZZ: clang only. The project's code carries libFuzzer's coverage hooks and both
 # sanitizers; only the fuzz targets link libFuzzer's main (fuzz/CMakeLists.txt).
-option(ORVINDEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer"
-       OFF)
+option(ORVINDEL_SANITIZE
+       "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer (or 'thread')" OFF)
 option(ORVINDEL_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 
 set(orvindel_sanitizers -fsanitize=address,undefined,float-cast-overflow
@@ -18,6 +20,9 @@ if(ORVINDEL_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link ${orvindel_sanitizers})
   add_link_options(${orvindel_sanitizers})
+elseif(ORVINDEL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 elseif(ORVINDEL_SANITIZE)
   add_compile_options(${orvindel_sanitizers})
   add_link_options(${orvindel_sanitizers})
@@ -29,7 +34,11 @@ endif()
 # 4-megapixel picture) are filled with 0xBE, so that pixels no reader wrote show up as palette
 # indexes past a short table rather than as whatever the memory held before.
 set(ORVINDEL_SANITIZER_ENVIRONMENT "")
-if(ORVINDEL_SANITIZE OR ORVINDEL_FUZZ)
+if(ORVINDEL_SANITIZE STREQUAL "thread")
+  # Qt is not instrumented: what TSan reports inside it alone is listed in tsan.supp.
+  set(ORVINDEL_SANITIZER_ENVIRONMENT
+      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp")
+elseif(ORVINDEL_SANITIZE OR ORVINDEL_FUZZ)
   set(ORVINDEL_SANITIZER_ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=16777216"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
