@@ -33,6 +33,11 @@ std::string CannotRegister(const std::vector<std::string>& characters) {
            quoted + " が含まれています。";
 }
 
+// The favorites file holds a path a line: one that breaks the line would be read back as two.
+const char* const kLineBreak =
+    "このフォルダのパスはお気に入りに登録できません。\r\nお気に入りのファイルはパスを 1 行に 1 つ"
+    "保存しますが、パスに改行が含まれています。";
+
 }  // namespace
 
 BookMarkMenu::BookMarkMenu(app::Module& module, main_window::frmMain& main, frmAddDelete& addDelete,
@@ -48,6 +53,8 @@ void BookMarkMenu::mnuBookMark_Add_Click() {
     const std::string p = main_.Dir.Path();
     if (IsRegistered(module_.colBookMark, p)) {
         toolkit::MsgBox(kAlreadyRegistered, toolkit::MessageIcon::Warning);
+    } else if (p.find_first_of("\r\n") != std::string::npos) {
+        toolkit::MsgBox(kLineBreak, toolkit::MessageIcon::Warning);
     } else if (const toolkit::AnsiBytes encoded = toolkit::ToAnsi(p); !encoded.Complete()) {
         toolkit::MsgBox(CannotRegister(encoded.unencodable), toolkit::MessageIcon::Warning);
     } else {

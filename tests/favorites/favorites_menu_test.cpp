@@ -87,6 +87,25 @@ TEST_F(FavoritesMenuTest, AFolderCodePage932CannotHoldIsNotRegisteredAndTheWarni
     EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\Photos\r\n");
 }
 
+// add.dat holds a path a line: a folder whose name breaks the line would come back as two
+// favorites, neither of them the folder.
+TEST_F(FavoritesMenuTest, AFolderWhoseNameBreaksTheLineIsNotRegisteredAndTheWarningSaysWhy) {
+    StartProgram();
+    Register("Photos");
+    for (const std::string name : {"two\nlines", "carriage\rreturn", "both\r\n"}) {
+        SCOPED_TRACE(name);
+        MessageBoxes boxes;
+        Register(name);
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_TRUE(boxes.All()[0].warning);
+        EXPECT_NE(boxes.All()[0].text.find("登録できません"), std::string::npos);
+        EXPECT_NE(boxes.All()[0].text.find("改行"), std::string::npos) << boxes.All()[0].text;
+        EXPECT_EQ(MenuCaptions(), Texts{"C:\\Photos"});
+    }
+    main().Unload();
+    EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\Photos\r\n");
+}
+
 TEST_F(FavoritesMenuTest, JumpingSetsTheDriveListAndThenTheFolderList) {
     fs::create_directories(drives_.D() / "pics");
     testsupport::WritePicture(drives_.D() / "pics" / "a.bmp", 4, 4);
