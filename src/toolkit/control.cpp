@@ -23,7 +23,7 @@ void Control::SetVisible(bool visible) {
 bool Control::Visible() const { return visible_; }
 void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool Control::Enabled() const { return widget_->isEnabled(); }
-void Control::SetToolTip(const std::string& text) { widget_->setToolTip(ToQString(text)); }
+void Control::SetToolTip(const std::string& text) { widget_->setToolTip(ToShownName(text)); }
 void Control::SetFocus() {
     widget_->window()->activateWindow();
     widget_->setFocus(Qt::OtherFocusReason);

@@ -21,7 +21,7 @@ class Control {
     bool Visible() const;  // as set, whether or not the form is shown
     void SetEnabled(bool enabled);
     bool Enabled() const;
-    void SetToolTip(const std::string& text);
+    void SetToolTip(const std::string& text);  // one line: a file name, or a few words
     void SetFocus();
     bool HasFocus() const;
     void Refresh();

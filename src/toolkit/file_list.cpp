@@ -136,7 +136,7 @@ struct FileList::Impl {
         SortNames(names);
         const QSignalBlocker block(list);
         list->clear();
-        for (const auto& name : names) list->addItem(ToQString(name));
+        for (const auto& name : names) list->addItem(ToShownName(name));
         index = -1;
     }
 };

@@ -133,7 +133,7 @@ struct FolderList::Impl {
         QTreeWidgetItem* parent = nullptr;
         for (const auto& folder : chain) {
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-            item->setText(0, ToQString(paths::LastName(folder)));
+            item->setText(0, ToShownName(paths::LastName(folder)));
             item->setIcon(0, open);
             item->setData(0, kPathRole, Bytes(folder));
             parent = item;
@@ -141,7 +141,7 @@ struct FolderList::Impl {
         const std::string prefix = paths::IsRoot(path) ? path : path + "\\";
         for (const std::string& name : SubfolderNames(HostPath(path))) {
             auto* item = new QTreeWidgetItem(parent);
-            item->setText(0, ToQString(name));
+            item->setText(0, ToShownName(name));
             item->setIcon(0, closed);
             item->setData(0, kPathRole, Bytes(prefix + name));
         }

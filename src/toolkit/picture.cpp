@@ -68,11 +68,12 @@ Picture LoadPictureForSide(const std::string& path, int side) {
 
 Picture LoadPicture(const std::string& path) { return LoadPictureForSide(path, 0); }
 
-Picture TextPicture(const std::string& text) {
+Picture TextPicture(const std::string& message, const std::string& name) {
     QFont font;
     font.setPointSize(12);
     const QFontMetrics metrics(font);
-    const QString qtext = ToQString(text);
+    // Apart: a name in code page 932 would otherwise turn the whole text into code page 932.
+    const QString qtext = ToQString(message) + QLatin1Char('\n') + ToShownName(name);
     const QRect bounds = metrics.boundingRect(QRect(0, 0, 800, 400), Qt::AlignCenter, qtext);
     QImage image(bounds.width() + 32, bounds.height() + 24, QImage::Format_RGB32);
     image.fill(Qt::black);

@@ -43,7 +43,8 @@ Picture LoadPicture(const std::string& path);
 // formats that can decode at reduced size do so, never below what covers `side`.
 Picture LoadPictureForSide(const std::string& path, int side);
 
-// A small picture that says in words why nothing else could be shown.
-Picture TextPicture(const std::string& text);
+// A small picture that says in words why the file `name` could not be shown: the message, and
+// below it the name as the file list shows it.
+Picture TextPicture(const std::string& message, const std::string& name);
 
 }  // namespace toolkit

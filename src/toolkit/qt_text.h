@@ -12,6 +12,9 @@ namespace toolkit {
 // where their bytes are that (files copied from old Windows disks), else with U+FFFD for each
 // stray byte. Never turn the result back into a name to open: it is for reading only.
 QString ToQString(const std::string& text);
+// A file or folder name as a row or a caption shows it: as ToQString, with each control
+// character (a line break, a tab) as U+FFFD too, so that the name stays on one line.
+QString ToShownName(const std::string& name);
 inline std::string FromQString(const QString& text) { return text.toStdString(); }
 
 }  // namespace toolkit

@@ -54,6 +54,14 @@ QString ToQString(const std::string& text) {
     return shown;
 }
 
+QString ToShownName(const std::string& name) {
+    QString shown = ToQString(name);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 int TextLength(const std::string& text) { return static_cast<int>(ToQString(text).size()); }
 
 std::string TextLeft(const std::string& text, int count) {

@@ -196,7 +196,8 @@ CommandButton::~CommandButton() = default;
 void CommandButton::SetCaption(const std::string& caption) {
     impl_->caption = caption;
     if (impl_->graphical) {
-        impl_->graphical->SetCaption(ToQString(caption));
+        // A picture button's caption is a file name (the thumbnails).
+        impl_->graphical->SetCaption(ToShownName(caption));
     } else {
         impl_->button->setText(ToQString(caption));
     }

@@ -52,7 +52,7 @@ void frmFullScreen::File_Click() {
     } catch (const toolkit::Error&) {
         // Damaged, removed since it was listed, or too large: say so in place of the picture,
         // so that the arrow keys can step on past it.
-        Picture1.SetPicture(toolkit::TextPicture("この画像は表示できません。\n" + name));
+        Picture1.SetPicture(toolkit::TextPicture("この画像は表示できません。", name));
     }
     CentrePicture();
     toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);

@@ -150,6 +150,12 @@ TEST_F(PictureButtonTest, DrawsTheCaptionWholeInsideTheButton) {
     }
 }
 
+TEST_F(PictureButtonTest, AControlCharacterInTheCaptionShowsAsAMarkOnTheOneLine) {
+    ShowForm();
+    EXPECT_TRUE(Drawn("new\nline") == Drawn("new\uFFFDline"));
+    EXPECT_TRUE(Drawn("tab\there") == Drawn("tab\uFFFDhere"));
+}
+
 TEST_F(PictureButtonTest, NothingOfTheCaptionIsCutOff) {
     // The same caption on a button with room to spare: had the grid's button cut anything off,
     // the ink would differ.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QImage>
 #include <QListWidget>
 #include <QTest>
 #include <QToolTip>
@@ -15,6 +16,7 @@
 
 #include "support/fixtures.h"
 #include "toolkit/drives.h"
+#include "toolkit/picture.h"
 #include "toolkit/widgets.h"
 
 namespace fs = std::filesystem;
@@ -210,6 +212,63 @@ TEST_F(ListsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowAsCodePage932OrMarks) 
     testsupport::WriteBytes(drives.C() / kShiftJisPicture / "inside.bmp", "x");
     list.SetPath(dir.Path());
     EXPECT_EQ(list.ListCount(), 1);
+}
+
+// A line break or another control character in a name would split or garble its row; it shows
+// as a mark, and the name still opens.
+TEST_F(ListsTest, ControlCharactersInNamesShowAsMarksOnOneRow) {
+    const std::string broken = "new\nline", tabbed = "tab\there\x7f";
+    for (const std::string& name : {broken, tabbed}) {
+        testsupport::WriteBytes(drives.C() / (name + ".bmp"), "x");
+        fs::create_directory(drives.C() / name);
+    }
+    toolkit::FileList list(form, Twips{0, 0, 1500, 1500});
+    list.SetPattern("*.bmp");
+    list.SetPath("C:\\");
+    ASSERT_EQ(list.ListCount(), 2);
+    auto* items = static_cast<QListWidget*>(list.Widget());
+    std::vector<std::string> files, shownFiles;
+    for (int i = 0; i < 2; ++i) {
+        files.push_back(list.List(i));
+        shownFiles.push_back(items->item(i)->text().toStdString());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{broken + ".bmp", tabbed + ".bmp"}));
+    std::sort(shownFiles.begin(), shownFiles.end());
+    EXPECT_EQ(shownFiles,
+              (std::vector<std::string>{"new\uFFFDline.bmp", "tab\uFFFDhere\uFFFD.bmp"}));
+
+    toolkit::FolderList dir(form, Twips{1500, 0, 1935, 1560});
+    std::vector<std::string> shownFolders = Shown(dir);
+    std::sort(shownFolders.begin(), shownFolders.end());
+    EXPECT_EQ(shownFolders,
+              (std::vector<std::string>{"C:\\", "new\uFFFDline", "tab\uFFFDhere\uFFFD"}));
+    ShowForm();
+    dir.SetFocus();
+    auto* tree = static_cast<QTreeWidget*>(dir.Widget());
+    tree->setCurrentItem(
+        tree->findItems("new\uFFFDline", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QTest::keyClick(dir.Widget(), Qt::Key_Return);
+    EXPECT_EQ(dir.Path(), "C:\\" + broken);
+    testsupport::WriteBytes(drives.C() / broken / "inside.bmp", "x");
+    list.SetPath(dir.Path());
+    EXPECT_EQ(list.ListCount(), 1);
+}
+
+// What the viewer shows for a file it cannot show: the message stays Japanese whatever the name's
+// bytes, and the name reads as the file list shows it.
+TEST(TextPicture, ShowsTheMessageAndTheNameAsTheFileListDoes) {
+    const std::string message = "この画像は表示できません。";
+    const struct {
+        std::string name, shown;
+    } cases[] = {{kShiftJisPicture + ".jpg", "画像.jpg"}, {"new\nline.jpg", "new\uFFFDline.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QImage got = toolkit::TextPicture(message, c.name).Pixels();
+        const QImage want = toolkit::TextPicture(message, c.shown).Pixels();
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want);
+    }
 }
 
 TEST_F(ListsTest, TheDriveListShowsLabelsAndReadsTheDrivesAgainWhenItOpens) {
