@@ -23,11 +23,16 @@ std::string Menu::Caption() const { return FromQString(menu_->title()); }
 
 MenuItem::MenuItem(Menu& menu, const std::string& caption)
     : action_(caption == "-" ? menu.Widget()->addSeparator()
-                             : menu.Widget()->addAction(ToQString(caption))) {
+                             : menu.Widget()->addAction(ToQString(caption))),
+      caption_(caption) {
     Bind();
 }
 
-MenuItem::MenuItem(QMenu*, QAction* action) : action_(action) { Bind(); }
+MenuItem::MenuItem(QAction* action, const std::string& caption)
+    : action_(action), literal_(true) {
+    Bind();
+    SetCaption(caption);
+}
 
 void MenuItem::Bind() {
     QObject::connect(action_, &QAction::triggered, [this] {
@@ -38,8 +43,12 @@ void MenuItem::Bind() {
 // The action belongs to the menu; an unloaded array element takes its action with it.
 MenuItem::~MenuItem() = default;
 
-void MenuItem::SetCaption(const std::string& caption) { action_->setText(ToQString(caption)); }
-std::string MenuItem::Caption() const { return FromQString(action_->text()); }
+void MenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    action_->setText(literal_ ? ToShownName(caption).replace(QLatin1Char('&'), QLatin1String("&&"))
+                              : ToQString(caption));
+}
+std::string MenuItem::Caption() const { return caption_; }
 void MenuItem::SetEnabled(bool enabled) {
     enabled_ = enabled;
     action_->setEnabled(enabled);
@@ -53,8 +62,8 @@ void MenuItem::Choose() {
 }
 
 MenuItemArray::MenuItemArray(Menu& menu, const std::string& caption) : menu_(menu.Widget()) {
-    QAction* action = menu_->addAction(ToQString(caption));
-    items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(menu_, action)));
+    QAction* action = menu_->addAction(QString());
+    items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(action, caption)));
     items_[0]->OnClick = [this] {
         if (OnClick) OnClick(0);
     };
@@ -81,11 +90,12 @@ void MenuItemArray::Load(int index) {
     const QList<QAction*> actions = menu_->actions();
     const qsizetype at = actions.indexOf(last);
     QAction* before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
-    auto* action = new QAction(model.Action()->text(), menu_);
+    auto* action = new QAction(menu_);
     action->setVisible(model.Visible());
     menu_->insertAction(before, action);
     if (static_cast<int>(items_.size()) <= index) items_.resize(static_cast<size_t>(index) + 1);
-    items_[static_cast<size_t>(index)] = std::unique_ptr<MenuItem>(new MenuItem(menu_, action));
+    items_[static_cast<size_t>(index)] =
+        std::unique_ptr<MenuItem>(new MenuItem(action, model.Caption()));
     items_[static_cast<size_t>(index)]->SetEnabled(model.Enabled());
     items_[static_cast<size_t>(index)]->OnClick = [this, index] {
         if (OnClick) OnClick(index);

@@ -52,14 +52,18 @@ class MenuItem {
 
   private:
     friend class MenuItemArray;
-    MenuItem(QMenu* menu, QAction* action);
+    MenuItem(QAction* action, const std::string& caption);  // an element of an array
     void Bind();
     QAction* action_;  // owned by the menu
     bool enabled_ = true;
+    bool literal_ = false;  // the caption is shown as it is, "&" included
+    std::string caption_;
 };
 
 // Items that share one handler, told apart by index. Element 0 exists from the layout on; Load(k)
-// makes element k as a copy of element 0 placed after the array's last element.
+// makes element k as a copy of element 0 placed after the array's last element. Their captions
+// are data (folder paths): an "&" in them is shown, not taken as an access key, and a control
+// character shows as a mark.
 class MenuItemArray {
   public:
     MenuItemArray(Menu& menu, const std::string& caption);

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +105,23 @@ TEST_F(FavoritesMenuTest, AFolderWhoseNameBreaksTheLineIsNotRegisteredAndTheWarn
     }
     main().Unload();
     EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\Photos\r\n");
+}
+
+// A favorite's item reads as its path: an "&" in a folder name is shown, not taken as the mark
+// of an access key, and the jump still goes to that folder.
+TEST_F(FavoritesMenuTest, AnAmpersandInAFavoriteIsShownAsItIs) {
+    StartProgram();
+    Register("R&D");
+    Register("Tom & Jerry");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\R&D", "C:\\Tom & Jerry"}));
+    // What the menu draws: its text without the access-key marks.
+    EXPECT_EQ(main().mnuBookMark_Fold[1].Action()->iconText().toStdString(), "C:\\R&D");
+    EXPECT_EQ(main().mnuBookMark_Fold[2].Action()->iconText().toStdString(), "C:\\Tom & Jerry");
+    main().Dir.SetPath("C:\\");
+    main().mnuBookMark_Fold[1].Choose();
+    EXPECT_EQ(main().Dir.Path(), "C:\\R&D");
+    main().Unload();
+    EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\R&D\r\nC:\\Tom & Jerry\r\n");
 }
 
 TEST_F(FavoritesMenuTest, JumpingSetsTheDriveListAndThenTheFolderList) {
