@@ -70,37 +70,26 @@ TEST_F(FavoritesMenuTest, RegisteringAgainOrByCaseVariantWarnsAndAddsNothing) {
     }
 }
 
-TEST_F(FavoritesMenuTest, AFolderCodePage932CannotHoldIsNotRegisteredAndTheWarningSaysWhy) {
+// add.dat is code page 932, a path a line: a folder it cannot hold (a character without a code,
+// a line break that would read back as two favorites) is not registered, and the warning names
+// the reason.
+TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSaysWhy) {
     StartProgram();
     Register("Photos");
-    for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
-             {"Café", "「é」"}, {"¥100", "「¥」"}, {"한국어", "「한」「국」「어」"}}) {
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"Café", "「é」"},
+             {"¥100", "「¥」"},
+             {"한국어", "「한」「국」「어」"},
+             {"two\nlines", "改行"},
+             {"carriage\rreturn", "改行"},
+             {"both\r\n", "改行"}}) {
         SCOPED_TRACE(name);
         MessageBoxes boxes;
         Register(name);
         ASSERT_EQ(boxes.All().size(), 1u);
         EXPECT_TRUE(boxes.All()[0].warning);
         EXPECT_NE(boxes.All()[0].text.find("登録できません"), std::string::npos);
-        EXPECT_NE(boxes.All()[0].text.find(shown), std::string::npos) << boxes.All()[0].text;
-        EXPECT_EQ(MenuCaptions(), Texts{"C:\\Photos"});
-    }
-    main().Unload();
-    EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\Photos\r\n");
-}
-
-// add.dat holds a path a line: a folder whose name breaks the line would come back as two
-// favorites, neither of them the folder.
-TEST_F(FavoritesMenuTest, AFolderWhoseNameBreaksTheLineIsNotRegisteredAndTheWarningSaysWhy) {
-    StartProgram();
-    Register("Photos");
-    for (const std::string name : {"two\nlines", "carriage\rreturn", "both\r\n"}) {
-        SCOPED_TRACE(name);
-        MessageBoxes boxes;
-        Register(name);
-        ASSERT_EQ(boxes.All().size(), 1u);
-        EXPECT_TRUE(boxes.All()[0].warning);
-        EXPECT_NE(boxes.All()[0].text.find("登録できません"), std::string::npos);
-        EXPECT_NE(boxes.All()[0].text.find("改行"), std::string::npos) << boxes.All()[0].text;
+        EXPECT_NE(boxes.All()[0].text.find(why), std::string::npos) << boxes.All()[0].text;
         EXPECT_EQ(MenuCaptions(), Texts{"C:\\Photos"});
     }
     main().Unload();

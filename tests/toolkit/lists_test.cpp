@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,82 +178,55 @@ TEST_F(ListsTest, ChoosingTheShownFolderAgainRaisesChangeSoItIsReadAnew) {
     EXPECT_EQ(dir.Path(), "C:\\shown");
 }
 
-TEST_F(ListsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowAsCodePage932OrMarks) {
-    const std::string badBytes = "\xff\xfe";  // neither UTF-8 nor code page 932
-    for (const std::string& name : {kShiftJisPicture, badBytes}) {
+// A name keeps its bytes, so that it opens, and shows on one row: code page 932 where its bytes
+// are that (a disk from an old Windows machine), a mark for each stray byte, and a mark for each
+// control character, which would otherwise split or garble the row.
+TEST_F(ListsTest, OddNamesKeepTheirBytesAndShowOnOneRow) {
+    const std::string broken = "new\nline";
+    const std::map<std::string, std::string> shownAs = {
+        {kShiftJisPicture, "画像"},
+        {"\xff\xfe", "\uFFFD\uFFFD"},  // neither UTF-8 nor code page 932
+        {broken, "new\uFFFDline"},
+        {"tab\there\x7f", "tab\uFFFDhere\uFFFD"}};
+    for (const auto& [name, shown] : shownAs) {
         testsupport::WriteBytes(drives.C() / (name + ".bmp"), "x");
         fs::create_directory(drives.C() / name);
     }
     toolkit::FileList list(form, Twips{0, 0, 1500, 1500});
     list.SetPattern("*.bmp");
     list.SetPath("C:\\");
-    ASSERT_EQ(list.ListCount(), 2);
+    ASSERT_EQ(list.ListCount(), static_cast<int>(shownAs.size()));
     auto* items = static_cast<QListWidget*>(list.Widget());
-    std::vector<std::string> files, shownFiles;
-    for (int i = 0; i < 2; ++i) {
-        files.push_back(list.List(i));
-        shownFiles.push_back(items->item(i)->text().toStdString());
+    std::map<std::string, std::string> files, want;
+    for (int i = 0; i < list.ListCount(); ++i) {
+        files[list.List(i)] = items->item(i)->text().toStdString();
     }
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{kShiftJisPicture + ".bmp", badBytes + ".bmp"}));
-    std::sort(shownFiles.begin(), shownFiles.end());
-    EXPECT_EQ(shownFiles, (std::vector<std::string>{"画像.bmp", "\xEF\xBF\xBD\xEF\xBF\xBD.bmp"}));
+    for (const auto& [name, shown] : shownAs) want[name + ".bmp"] = shown + ".bmp";
+    EXPECT_EQ(files, want);
 
     toolkit::FolderList dir(form, Twips{1500, 0, 1935, 1560});
-    std::vector<std::string> shownFolders = Shown(dir);
+    std::vector<std::string> shownFolders = Shown(dir), wantFolders = {"C:\\"};
+    for (const auto& [name, shown] : shownAs) wantFolders.push_back(shown);
     std::sort(shownFolders.begin(), shownFolders.end());
-    EXPECT_EQ(shownFolders, (std::vector<std::string>{"C:\\", "画像", "\xEF\xBF\xBD\xEF\xBF\xBD"}));
+    std::sort(wantFolders.begin(), wantFolders.end());
+    EXPECT_EQ(shownFolders, wantFolders);
     // Entered as the user does, it is the folder of those bytes.
     ShowForm();
-    dir.SetFocus();
     auto* tree = static_cast<QTreeWidget*>(dir.Widget());
-    tree->setCurrentItem(tree->findItems("画像", Qt::MatchExactly | Qt::MatchRecursive).value(0));
-    QTest::keyClick(dir.Widget(), Qt::Key_Return);
-    EXPECT_EQ(dir.Path(), "C:\\" + kShiftJisPicture);
-    testsupport::WriteBytes(drives.C() / kShiftJisPicture / "inside.bmp", "x");
-    list.SetPath(dir.Path());
-    EXPECT_EQ(list.ListCount(), 1);
-}
-
-// A line break or another control character in a name would split or garble its row; it shows
-// as a mark, and the name still opens.
-TEST_F(ListsTest, ControlCharactersInNamesShowAsMarksOnOneRow) {
-    const std::string broken = "new\nline", tabbed = "tab\there\x7f";
-    for (const std::string& name : {broken, tabbed}) {
-        testsupport::WriteBytes(drives.C() / (name + ".bmp"), "x");
-        fs::create_directory(drives.C() / name);
+    for (const std::string& name : {kShiftJisPicture, broken}) {
+        SCOPED_TRACE(shownAs.at(name));
+        dir.SetPath("C:\\");
+        dir.SetFocus();
+        tree->setCurrentItem(
+            tree->findItems(QString::fromStdString(shownAs.at(name)),
+                            Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0));
+        QTest::keyClick(dir.Widget(), Qt::Key_Return);
+        EXPECT_EQ(dir.Path(), "C:\\" + name);
+        testsupport::WriteBytes(drives.C() / name / "inside.bmp", "x");
+        list.SetPath(dir.Path());
+        EXPECT_EQ(list.ListCount(), 1);
     }
-    toolkit::FileList list(form, Twips{0, 0, 1500, 1500});
-    list.SetPattern("*.bmp");
-    list.SetPath("C:\\");
-    ASSERT_EQ(list.ListCount(), 2);
-    auto* items = static_cast<QListWidget*>(list.Widget());
-    std::vector<std::string> files, shownFiles;
-    for (int i = 0; i < 2; ++i) {
-        files.push_back(list.List(i));
-        shownFiles.push_back(items->item(i)->text().toStdString());
-    }
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{broken + ".bmp", tabbed + ".bmp"}));
-    std::sort(shownFiles.begin(), shownFiles.end());
-    EXPECT_EQ(shownFiles,
-              (std::vector<std::string>{"new\uFFFDline.bmp", "tab\uFFFDhere\uFFFD.bmp"}));
-
-    toolkit::FolderList dir(form, Twips{1500, 0, 1935, 1560});
-    std::vector<std::string> shownFolders = Shown(dir);
-    std::sort(shownFolders.begin(), shownFolders.end());
-    EXPECT_EQ(shownFolders,
-              (std::vector<std::string>{"C:\\", "new\uFFFDline", "tab\uFFFDhere\uFFFD"}));
-    ShowForm();
-    dir.SetFocus();
-    auto* tree = static_cast<QTreeWidget*>(dir.Widget());
-    tree->setCurrentItem(
-        tree->findItems("new\uFFFDline", Qt::MatchExactly | Qt::MatchRecursive).value(0));
-    QTest::keyClick(dir.Widget(), Qt::Key_Return);
-    EXPECT_EQ(dir.Path(), "C:\\" + broken);
-    testsupport::WriteBytes(drives.C() / broken / "inside.bmp", "x");
-    list.SetPath(dir.Path());
-    EXPECT_EQ(list.ListCount(), 1);
 }
 
 // What the viewer shows for a file it cannot show: the message stays Japanese whatever the name's
