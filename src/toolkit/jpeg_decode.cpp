@@ -286,10 +286,9 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
         jpeg_start_decompress(&c);
         // A pixel more on each side of the crop where there is one: libjpeg smooths the colour
         // of the outermost pixels it decodes against nothing, and those are not kept.
-        const QRect decode =
-            crop.adjusted(-1, -1, 1, 1)
-                .intersected(QRect(0, 0, static_cast<int>(c.output_width),
-                                   static_cast<int>(c.output_height)));
+        const QRect decode = crop.adjusted(-1, -1, 1, 1)
+                                 .intersected(QRect(0, 0, static_cast<int>(c.output_width),
+                                                    static_cast<int>(c.output_height)));
         JDIMENSION first = static_cast<JDIMENSION>(decode.x());
         JDIMENSION across = static_cast<JDIMENSION>(decode.width());
         if (across < c.output_width) jpeg_crop_scanline(&c, &first, &across);

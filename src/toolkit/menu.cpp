@@ -28,8 +28,7 @@ MenuItem::MenuItem(Menu& menu, const std::string& caption)
     Bind();
 }
 
-MenuItem::MenuItem(QAction* action, const std::string& caption)
-    : action_(action), literal_(true) {
+MenuItem::MenuItem(QAction* action, const std::string& caption) : action_(action), literal_(true) {
     Bind();
     SetCaption(caption);
 }

@@ -76,13 +76,13 @@ TEST_F(FavoritesMenuTest, RegisteringAgainOrByCaseVariantWarnsAndAddsNothing) {
 TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSaysWhy) {
     StartProgram();
     Register("Photos");
-    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
-             {"Café", "「é」"},
-             {"¥100", "「¥」"},
-             {"한국어", "「한」「국」「어」"},
-             {"two\nlines", "改行"},
-             {"carriage\rreturn", "改行"},
-             {"both\r\n", "改行"}}) {
+    for (const auto& [name, why] :
+         std::vector<std::pair<std::string, std::string>>{{"Café", "「é」"},
+                                                          {"¥100", "「¥」"},
+                                                          {"한국어", "「한」「국」「어」"},
+                                                          {"two\nlines", "改行"},
+                                                          {"carriage\rreturn", "改行"},
+                                                          {"both\r\n", "改行"}}) {
         SCOPED_TRACE(name);
         MessageBoxes boxes;
         Register(name);

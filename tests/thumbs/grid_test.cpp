@@ -119,8 +119,8 @@ TEST_F(GridTest, EveryRefreshGivesTheMainWindowTheFocus) {
 
 TEST_F(GridTest, EachThumbnailNamesItsWholeFileInATooltip) {
     const std::string path = MakeFolder("long");
-    const std::vector<std::string> names = {"a-rather-long-name.bmp",
-                                            "new\nline.bmp", "日本語の画像ファイルです.bmp"};
+    const std::vector<std::string> names = {"a-rather-long-name.bmp", "new\nline.bmp",
+                                            "日本語の画像ファイルです.bmp"};
     // A line break in a name shows as a mark, as in the file list.
     const std::vector<std::string> shown = {names[0], "new\uFFFDline.bmp", names[2]};
     for (const auto& name : names) testsupport::WritePicture(HostC("long") / name, 8, 8);

@@ -217,10 +217,9 @@ TEST_F(ListsTest, OddNamesKeepTheirBytesAndShowOnOneRow) {
         SCOPED_TRACE(shownAs.at(name));
         dir.SetPath("C:\\");
         dir.SetFocus();
-        tree->setCurrentItem(
-            tree->findItems(QString::fromStdString(shownAs.at(name)),
-                            Qt::MatchExactly | Qt::MatchRecursive)
-                .value(0));
+        tree->setCurrentItem(tree->findItems(QString::fromStdString(shownAs.at(name)),
+                                             Qt::MatchExactly | Qt::MatchRecursive)
+                                 .value(0));
         QTest::keyClick(dir.Widget(), Qt::Key_Return);
         EXPECT_EQ(dir.Path(), "C:\\" + name);
         testsupport::WriteBytes(drives.C() / name / "inside.bmp", "x");
