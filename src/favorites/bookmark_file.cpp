@@ -1,7 +1,8 @@
 #include "favorites/bookmark_file.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
 
 #include "toolkit/ansi.h"
 #include "toolkit/error.h"
@@ -34,6 +35,43 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+// The foreign lines kept so far, by hash, in one flat table: a line costs one probe into it as a
+// rule, where a node per line scattered over the heap made each line of a large file slower
+// than one of a small file.
+class KeptLines {
+  public:
+    // `lines` outlives the table, which names its lines by their index.
+    KeptLines(const std::vector<std::string_view>& lines) : lines_(lines) {
+        std::size_t size = 16;
+        while (size < lines.size() * 2) size *= 2;
+        slots_.resize(size);
+        mask_ = size - 1;
+    }
+
+    // Whether lines_[index] is the first of its bytes; remembers it.
+    bool Insert(std::uint32_t index) {
+        const std::string_view line = lines_[index];
+        const std::size_t hash = std::hash<std::string_view>{}(line);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.indexPlusOne == 0) {
+                slot = {hash, index + 1};
+                return true;
+            }
+            if (slot.hash == hash && lines_[slot.indexPlusOne - 1] == line) return false;
+        }
+    }
+
+  private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t indexPlusOne = 0;  // 0: empty
+    };
+    const std::vector<std::string_view>& lines_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 }  // namespace
 
 BookmarkFile ParseBookmarks(std::string_view bytes) {
@@ -41,12 +79,13 @@ BookmarkFile ParseBookmarks(std::string_view bytes) {
     // Views into `bytes`, which outlives the loop; a search of the list itself would make a large
     // file take quadratic time.
     const std::vector<std::string_view> lines = SplitLines(bytes);
-    std::unordered_set<std::string_view> keptForeign(lines.size());
-    for (const std::string_view line : lines) {
+    KeptLines keptForeign(lines);
+    for (std::uint32_t index = 0; index < lines.size(); ++index) {
+        const std::string_view line = lines[index];
         if (line.empty()) continue;
         const toolkit::AnsiText decoded = toolkit::FromAnsi(line);
         if (!decoded.Valid()) {
-            if (keptForeign.insert(line).second) file.foreignLines.emplace_back(line);
+            if (keptForeign.Insert(index)) file.foreignLines.emplace_back(line);
             continue;
         }
         file.entries.Add(decoded.text, decoded.text);
