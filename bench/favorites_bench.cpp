@@ -123,10 +123,28 @@ int main(int argc, char** argv) {
 
     std::printf("%6s %8s | %9s %9s %9s %9s | %12s %12s\n", "MiB", "entries", "read ms", "ms/MiB",
                 "write ms", "ms/MiB", "Load ms/MiB", "Save ms/MiB");
+    // Round after round over all four sizes, the best of each kept: a machine whose speed drifts
+    // during the run then weighs on every size alike, and the spread compares like with like.
+    const std::vector<int> sizes = {1, 4, 16, 64};
+    std::vector<std::string> files;
+    for (const int mib : sizes) {
+        files.push_back(RandomBytes(std::size_t(mib) << 20, 1234u + unsigned(mib)));
+    }
+    std::vector<Timing> best(sizes.size());
+    for (int round = 0; round < repeat; ++round) {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const Timing t = Measure(folder, files[i], 1);
+            Keep(best[i].read, t.read);
+            Keep(best[i].write, t.write);
+            Keep(best[i].load, t.load);
+            Keep(best[i].save, t.save);
+            best[i].entries = t.entries;
+        }
+    }
     std::vector<double> readPerMiB, writePerMiB;
-    for (const int mib : {1, 4, 16, 64}) {
-        const std::string bytes = RandomBytes(std::size_t(mib) << 20, 1234u + unsigned(mib));
-        const Timing t = Measure(folder, bytes, repeat);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const int mib = sizes[i];
+        const Timing& t = best[i];
         readPerMiB.push_back(t.read / mib);
         writePerMiB.push_back(t.write / mib);
         std::printf("%6d %8d | %9.1f %9.2f %9.1f %9.2f | %12.2f %12.2f\n", mib, t.entries, t.read,
