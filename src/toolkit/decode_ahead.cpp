@@ -36,8 +36,12 @@ struct DecodeAhead::State {
     std::vector<Slot> files;
     size_t ahead = 0;  // how far past the caller's place the workers may start
 
+    // Three kinds of waiting, each woken alone: with a dozen workers and small files, one signal
+    // for all woke every thread at every step, and the run spent its time switching between them.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable work;    // workers, for a file to start
+    std::condition_variable done;    // the caller, for its file
+    std::condition_variable budget;  // workers, for room in kWorkerBudget
     size_t nextToStart = 0;  // the first slot nobody has started
     size_t nextToTake = 0;   // the caller takes the files from here on
     long long held = 0;      // bytes the workers' decodes hold
@@ -88,20 +92,22 @@ struct DecodeAhead::State {
         return detail::PictureAccess::Make(std::move(made));
     }
 
+    bool Startable() const {
+        return nextToStart < files.size() && nextToStart < nextToTake + ahead;
+    }
+
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] {
-                return cancel || (nextToStart < files.size() && nextToStart < nextToTake + ahead);
-            });
+            work.wait(lock, [this] { return cancel || Startable(); });
             if (cancel) return;
             Slot& slot = files[Claim(nextToStart)];
             lock.unlock();
             long long mine = 0;
             auto admit = [this, &mine](long long bytes) {
                 std::unique_lock wait(mutex);
-                changed.wait(wait,
-                             [&] { return cancel || held == 0 || held + bytes <= kWorkerBudget; });
+                budget.wait(wait,
+                            [&] { return cancel || held == 0 || held + bytes <= kWorkerBudget; });
                 if (cancel) throw detail::Abandoned{};
                 held += bytes;
                 mine += bytes;
@@ -121,7 +127,8 @@ struct DecodeAhead::State {
             slot.error = error;
             slot.status = Status::Done;
             ++finished;
-            changed.notify_all();
+            done.notify_one();
+            if (mine > 0) budget.notify_all();
         }
     }
 };
@@ -154,7 +161,8 @@ DecodeAhead::~DecodeAhead() {
         const std::lock_guard lock(s.mutex);
         s.cancel = true;
     }
-    s.changed.notify_all();
+    s.work.notify_all();
+    s.budget.notify_all();
     for (auto& thread : s.threads) thread.join();
 }
 
@@ -162,8 +170,16 @@ Picture DecodeAhead::Take(std::size_t index) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
     if (index >= s.files.size()) throw std::out_of_range("DecodeAhead::Take");
-    s.nextToTake = std::max(s.nextToTake, index + 1);
-    s.changed.notify_all();
+    if (index + 1 > s.nextToTake) {
+        const size_t opened = index + 1 - s.nextToTake;
+        s.nextToTake = index + 1;
+        // Each step of the caller lets one more file start, as a rule.
+        if (opened == 1) {
+            s.work.notify_one();
+        } else {
+            s.work.notify_all();
+        }
+    }
     State::Slot& slot = s.files[index];
     if (slot.status == State::Status::Waiting) {
         // Nobody has started it: no worker is free, or there is none. Decode it here.
@@ -181,7 +197,7 @@ Picture DecodeAhead::Take(std::size_t index) {
         if (error) std::rethrow_exception(error);
         return picture;
     }
-    s.changed.wait(lock, [&] { return slot.status == State::Status::Done; });
+    s.done.wait(lock, [&] { return slot.status == State::Status::Done; });
     const std::exception_ptr error = std::exchange(slot.error, nullptr);
     Picture picture = std::move(slot.picture);
     slot.picture = Picture();
