@@ -23,7 +23,7 @@ std::unique_ptr<ProgramFolders>& Installed() {
     return folders;
 }
 
-// The base directory specification takes only an absolute path; anything else counts as unset.
+// XDG variables count only when they hold an absolute path; anything else is as if unset.
 std::optional<fs::path> AbsoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') return std::nullopt;
