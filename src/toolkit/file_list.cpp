@@ -2,13 +2,12 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <filesystem>
 
 #include "toolkit/drives.h"
 #include "toolkit/error.h"
+#include "toolkit/focus_mark.h"
 #include "toolkit/lists.h"
 #include "toolkit/name_order.h"
 #include "toolkit/qt_text.h"
@@ -95,10 +94,7 @@ class FileListWidget : public QListWidget {
         QListWidget::paintEvent(event);
         if (!hasFocus() || currentIndex().isValid() || count() == 0) return;
         QPainter painter(viewport());
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = visualRect(model()->index(0, 0));
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        DrawFocusMark(painter, this, visualRect(model()->index(0, 0)));
     }
 };
 

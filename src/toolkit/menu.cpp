@@ -44,8 +44,7 @@ MenuItem::~MenuItem() = default;
 
 void MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
-    action_->setText(literal_ ? ToShownName(caption).replace(QLatin1Char('&'), QLatin1String("&&"))
-                              : ToQString(caption));
+    action_->setText(literal_ ? WithoutAccessKeys(ToShownName(caption)) : ToQString(caption));
 }
 std::string MenuItem::Caption() const { return caption_; }
 void MenuItem::SetEnabled(bool enabled) {

@@ -5,14 +5,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <cmath>
 #include <optional>
 
 #include "toolkit/click_tracker.h"
 #include "toolkit/decode.h"
 #include "toolkit/desktop.h"
+#include "toolkit/focus_mark.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/picture_data.h"
 #include "toolkit/qt_colors.h"
@@ -36,7 +35,11 @@ class PictureWidget : public QFrame {
             if (paint) paint(painter, contentsRect());
         }
         QFrame::paintEvent(event);
-        if (hasFocus() && frameWidth() > 0) PaintFocus();
+        // On the border, so that a box full of controls shows it too.
+        if (hasFocus() && frameWidth() > 0) {
+            QPainter painter(this);
+            DrawFocusMark(painter, this, rect());
+        }
     }
     void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -50,15 +53,6 @@ class PictureWidget : public QFrame {
     }
 
   private:
-    // On the border, so that a box full of controls shows it too.
-    void PaintFocus() {
-        QPainter painter(this);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
-
     ClickTracker click_;
 };
 

@@ -15,6 +15,10 @@ QString ToQString(const std::string& text);
 // A file or folder name as a row or a caption shows it: as ToQString, with each control
 // character (a line break, a tab) as U+FFFD too, so that the name stays on one line.
 QString ToShownName(const std::string& name);
+// Text for a button or a menu item to show as it is, where an "&" would mark an access key.
+inline QString WithoutAccessKeys(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 inline std::string FromQString(const QString& text) { return text.toStdString(); }
 
 }  // namespace toolkit

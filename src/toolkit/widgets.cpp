@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcutEvent>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -18,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/focus_mark.h"
 #include "toolkit/qt_colors.h"
 #include "toolkit/qt_text.h"
 
@@ -107,8 +107,8 @@ class PictureButtonWidget : public ButtonWidget<QToolButton> {
     void SetCaption(const QString& text) {
         caption = text;
         fitted_.reset();
-        // Kept for assistive tools; doubled, an "&" of a file name makes no mnemonic.
-        setText(QString(text).replace('&', "&&"));
+        // Kept for assistive tools; a file name's "&" makes no mnemonic.
+        setText(WithoutAccessKeys(text));
         update();
     }
 
@@ -143,12 +143,7 @@ class PictureButtonWidget : public ButtonWidget<QToolButton> {
                                            QPalette::ButtonText));
             painter.drawText(fitted_->origin, caption);
         }
-        if (focused) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = inner.adjusted(1, 1, -1, -1);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
+        if (focused) DrawFocusMark(painter, this, inner.adjusted(1, 1, -1, -1));
     }
 
   private:
@@ -252,14 +247,10 @@ class ScrollBarWidget : public QScrollBar {
         if (!hasFocus()) return;
         QStyleOptionSlider option;
         initStyleOption(&option);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect =
-            style()
-                ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this)
-                .adjusted(2, 2, -2, -2);
+        const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                    QStyle::SC_ScrollBarSlider, this);
         QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        DrawFocusMark(painter, this, thumb.adjusted(2, 2, -2, -2));
     }
 
   private:
