@@ -63,13 +63,7 @@ bool IsAllowedFormat(const QByteArray& format) {
 // leaves unwritten (a run-length stream that ends early, a file cut short) keeps it. Palette
 // pixels point at the last table entry, once the table is padded; other pixels are opaque black.
 QImage Blank(const QSize& size, QImage::Format format, QImage& reuse) {
-    QImage image;
-    if (reuse.size() == size && reuse.format() == format && reuse.isDetached()) {
-        image = std::move(reuse);
-    } else {
-        image = QImage(size, format);
-    }
-    reuse = QImage();
+    QImage image = ReuseOrMake(reuse, size, format);
     if (image.isNull()) return image;
     switch (format) {
         case QImage::Format_Indexed8:
@@ -168,6 +162,17 @@ QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin) {
     const auto [x, width] = axis(natural.width(), view.width());
     const auto [y, height] = axis(natural.height(), view.height());
     return {x, y, width, height};
+}
+
+QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format) {
+    QImage image;
+    if (reuse.size() == size && reuse.format() == format && reuse.isDetached()) {
+        image = std::move(reuse);
+    } else {
+        image = QImage(size, format);
+    }
+    reuse = QImage();
+    return image;
 }
 
 void PadColourTable(QImage& image) {

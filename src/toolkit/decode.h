@@ -62,6 +62,10 @@ Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
 // picture is centred in it, with `margin` pixels more on each side where there is picture.
 QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin);
 
+// The image to decode into: `reuse` when its size and format fit and nothing else shares its
+// pixels, else a new one (null when there is no memory for it). `reuse` is empty afterwards.
+QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format);
+
 // Palette images get a colour for every index: entries past the table take its last one (black
 // for an empty table), so that painting never looks past it.
 void PadColourTable(QImage& image);

@@ -270,14 +270,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
     if (request.admit) request.admit(WorkingBytes(c, crop, grey ? 1 : 4));
 
-    QImage image;
-    if (request.reuse.size() == crop.size() && request.reuse.format() == format &&
-        request.reuse.isDetached()) {
-        image = std::move(request.reuse);
-    } else {
-        request.reuse = QImage();
-        image = QImage(crop.size(), format);
-    }
+    QImage image = ReuseOrMake(request.reuse, crop.size(), format);
     if (image.isNull()) throw Error(kOutOfMemory);
 
     bool stopped = false;
