@@ -119,17 +119,21 @@ std::vector<char> DriveTable::Letters() const {
     return letters;
 }
 
-std::optional<fs::path> DriveTable::Root(char letter) const {
+const DriveTable::Drive* DriveTable::Find(char letter) const {
     const auto it =
         drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-    if (it == drives_.end()) return std::nullopt;
-    return it->second.root;
+    return it == drives_.end() ? nullptr : &it->second;
+}
+
+std::optional<fs::path> DriveTable::Root(char letter) const {
+    const Drive* drive = Find(letter);
+    if (!drive) return std::nullopt;
+    return drive->root;
 }
 
 std::string DriveTable::Label(char letter) const {
-    const auto it =
-        drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-    return it == drives_.end() ? std::string() : it->second.label;
+    const Drive* drive = Find(letter);
+    return drive ? drive->label : std::string();
 }
 
 std::optional<fs::path> DriveTable::ToHost(const std::string& windowsPath) const {
@@ -161,22 +165,24 @@ std::optional<fs::path> DriveTable::ToHost(const std::string& windowsPath) const
 
 std::optional<std::string> DriveTable::ToWindows(const fs::path& host) const {
     const std::string path = host.lexically_normal().string();
-    const std::pair<const char, Drive>* best = nullptr;
-    for (const auto& entry : drives_) {
-        std::string root = entry.second.root.string();
-        if (root.size() > 1 && root.back() == '/') root.pop_back();
-        const bool holds = root == "/" || path == root || IsUnder(path, root);
-        if (holds && (!best || root.size() > best->second.root.string().size())) best = &entry;
+    // The drive whose root holds the path most closely.
+    char letter = 0;
+    std::string root;
+    for (const auto& [each, drive] : drives_) {
+        const std::string folder = Folder(drive.root);
+        const bool holds = folder == "/" || path == folder || IsUnder(path, folder);
+        if (holds && (letter == 0 || folder.size() > root.size())) {
+            letter = each;
+            root = folder;
+        }
     }
-    if (!best) return std::nullopt;
-    std::string root = best->second.root.string();
-    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (letter == 0) return std::nullopt;
     std::string rest =
         root == "/" ? path.substr(1) : path.substr(std::min(root.size() + 1, path.size()));
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.find('\\') != std::string::npos) return std::nullopt;
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, best->first) + ":\\" + rest;
+    return std::string(1, letter) + ":\\" + rest;
 }
 
 void InstallDriveTable(DriveTable table) {

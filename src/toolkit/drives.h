@@ -53,6 +53,7 @@ class DriveTable {
         std::filesystem::path root;
         std::string label;
     };
+    const Drive* Find(char letter) const;
     std::map<char, Drive> drives_;
     std::string startFolder_;
     bool fromHost_ = false;
