@@ -63,16 +63,15 @@ void MakeThumbnails(app::Windows& windows, RunState& state) {
     const int side = main.Picture3.InnerWidth();
     toolkit::DecodeAhead ahead(paths, side, main.Picture3.InnerHeight(),
                                [side](int w, int h) { return ThumbnailPlacement(w, h, side); });
-    const auto load = [&](const std::string& path, int canvasSide, std::int16_t i) {
-        return path == paths[i] && canvasSide == side
-                   ? ahead.Take(i)
-                   : toolkit::LoadPictureForSide(path, canvasSide);
-    };
 
     for (std::int16_t i = 0; i < n; ++i) {
-        DrawThumbnail(
-            main.Picture3, main.Picture2, folder + main.File.List(i),
-            [&](const std::string& path, int canvasSide) { return load(path, canvasSide, i); });
+        // A list changed under the run (by an event pumped) names another file: that one is read.
+        DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i),
+                      [&](const std::string& path, int canvasSide) {
+                          return path == paths[i] && canvasSide == side
+                                     ? ahead.Take(i)
+                                     : toolkit::LoadPictureForSide(path, canvasSide);
+                      });
         main.ImageList1.ListImages.Add(main.Picture3.Image());
         const int width = main.Picture4.InnerWidth();
         const int height = main.Picture4.InnerHeight();
