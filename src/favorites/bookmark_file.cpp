@@ -101,6 +101,9 @@ std::string FormatBookmarks(const toolkit::Collection& entries,
         if (!encoded.Complete()) {
             throw toolkit::Error("シフト JIS で表せない文字を含むパスがあります: " + entry);
         }
+        if (entry.find_first_of("\r\n") != std::string::npos) {
+            throw toolkit::Error("改行を含むパスがあります: " + entry);
+        }
         bytes += encoded.bytes;
         bytes += kLineEnd;
     }

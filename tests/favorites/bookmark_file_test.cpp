@@ -114,8 +114,9 @@ TEST(BookmarkFile, LinesThatAreNotCodePage932AreKeptAsTheyAre) {
               "C:\\a\r\nD:\\\x89\xE6\x91\x9C\r\nC:\\b\r\nC:\\Caf\xE9\r\nC:\\\x80x\r\n");
 }
 
-TEST(BookmarkFile, AnEntryCodePage932CannotHoldIsNeverWrittenAsSomethingElse) {
-    for (const char* entry : {"C:\\Café", "C:\\¥", "C:\\〜"}) {
+// A character without a code, or a line break that would read back as two entries.
+TEST(BookmarkFile, AnEntryAddDatCannotHoldIsNeverWrittenAsSomethingElse) {
+    for (const char* entry : {"C:\\Café", "C:\\¥", "C:\\〜", "C:\\two\nlines", "C:\\a\rb"}) {
         SCOPED_TRACE(entry);
         EXPECT_THROW(favorites::FormatBookmarks(Of({"C:\\a", entry})), toolkit::Error);
     }
