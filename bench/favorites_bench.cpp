@@ -26,10 +26,10 @@
 #include "favorites/bookmark_file.h"
 #include "favorites/bookmarks.h"
 #include "main/frm_main.h"
-#include "toolkit/application.h"
-#include "toolkit/collection.h"
-#include "toolkit/drives.h"
-#include "toolkit/files.h"
+#include "toolkit/host/collection.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/host/files.h"
+#include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
 

@@ -36,8 +36,8 @@
 #include "main/frm_main.h"
 #include "thumbs/build_run.h"
 #include "thumbs/draw_thumbnail.h"
-#include "toolkit/application.h"
-#include "toolkit/drives.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
 

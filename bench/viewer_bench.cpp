@@ -28,8 +28,8 @@
 
 #include "app/program.h"
 #include "main/frm_main.h"
-#include "toolkit/application.h"
-#include "toolkit/drives.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/window/application.h"
 #include "viewer/frm_full_screen.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-# The executable's version metadata, kept in one place and compiled in through toolkit/metadata.h.
+# The executable's version metadata, kept in one place and compiled in through the host library's metadata.h.
 # The numbers come from project() in the top CMakeLists.txt: 1.7.0.0 is major 1, minor 7, and the
 # revision in the fourth field, as the version resource counts them.
 set(ORVINDEL_TITLE "Orvindel")

@@ -8,8 +8,8 @@
 
 #include "favorites/bookmark_file.h"
 #include "fuzz/harness.h"
-#include "toolkit/ansi.h"
-#include "toolkit/error.h"
+#include "toolkit/host/ansi.h"
+#include "toolkit/host/error.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "app/program.h"
 #include "main/frm_main.h"
-#include "toolkit/application.h"
-#include "toolkit/drives.h"
-#include "toolkit/picture.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/picture/picture.h"
+#include "toolkit/window/application.h"
 
 namespace fuzzing {
 

@@ -4,8 +4,8 @@
 #include <QImage>
 
 #include "fuzz/harness.h"
-#include "toolkit/error.h"
-#include "toolkit/picture.h"
+#include "toolkit/host/error.h"
+#include "toolkit/picture/picture.h"
 
 namespace {
 

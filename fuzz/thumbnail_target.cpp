@@ -6,8 +6,8 @@
 #include "app/program.h"
 #include "fuzz/harness.h"
 #include "main/frm_main.h"
+#include "qt_colors.h"
 #include "thumbs/draw_thumbnail.h"
-#include "toolkit/qt_colors.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "fuzz/harness.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
+#include "toolkit/host/error.h"
+#include "toolkit/window/application.h"
 #include "viewer/frm_full_screen.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,7 +3,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD="$ROOT/build"
 
 # qt6-translations-l10n holds Qt's own Japanese texts, which the program loads at start-up; the
-# toolkit decodes JPEGs with libjpeg-turbo and talks to the X server through libxcb for window-manager hints Qt does not set.
+# picture engine decodes JPEGs with libjpeg-turbo; the window layer talks to the X server through
+# libxcb for window-manager hints Qt does not set.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev qt6-translations-l10n
     libjpeg62-turbo-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)

@@ -1,6 +1,6 @@
 #include "about/frm_about.h"
 
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace about {
 

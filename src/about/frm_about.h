@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "toolkit/form.h"
-#include "toolkit/picture.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/widgets.h"
+#include "toolkit/picture/picture.h"
+#include "toolkit/window/form.h"
+#include "toolkit/window/picture_box.h"
+#include "toolkit/window/widgets.h"
 
 namespace about {
 

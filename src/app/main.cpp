@@ -1,5 +1,5 @@
 #include "app/program.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 int main(int argc, char** argv) {
     toolkit::Application application(argc, argv);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/module.h"
-#include "app/windows.h"
+#include "module/module.h"
+#include "module/windows.h"
 
 namespace app {
 

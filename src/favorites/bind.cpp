@@ -6,7 +6,7 @@
 #include "favorites/bookmarks.h"
 #include "favorites/frm_add_delete.h"
 #include "main/frm_main.h"
-#include "toolkit/own_file.h"
+#include "toolkit/host/own_file.h"
 
 namespace favorites {
 

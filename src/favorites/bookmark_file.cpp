@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "toolkit/ansi.h"
-#include "toolkit/error.h"
+#include "toolkit/host/ansi.h"
+#include "toolkit/host/error.h"
 
 namespace favorites {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/collection.h"
+#include "toolkit/host/collection.h"
 
 namespace favorites {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/ansi.h"
-#include "toolkit/application.h"
-#include "toolkit/collection.h"
-#include "toolkit/error.h"
+#include "toolkit/host/ansi.h"
+#include "toolkit/host/collection.h"
+#include "toolkit/host/error.h"
+#include "toolkit/window/application.h"
 
 namespace favorites {
 

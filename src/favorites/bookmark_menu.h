@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/module.h"
 #include "favorites/bookmarks.h"
 #include "favorites/frm_add_delete.h"
 #include "main/frm_main.h"
+#include "module/module.h"
 
 namespace favorites {
 

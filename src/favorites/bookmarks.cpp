@@ -1,9 +1,9 @@
 #include "favorites/bookmarks.h"
 
 #include "favorites/bookmark_file.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
-#include "toolkit/files.h"
+#include "toolkit/host/error.h"
+#include "toolkit/host/files.h"
+#include "toolkit/window/application.h"
 
 namespace favorites {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/module.h"
-#include "toolkit/menu.h"
-#include "toolkit/own_file.h"
+#include "module/module.h"
+#include "toolkit/host/own_file.h"
+#include "toolkit/window/menu.h"
 
 namespace favorites {
 

@@ -1,6 +1,6 @@
 #include "favorites/frm_add_delete.h"
 
-#include "toolkit/control.h"
+#include "toolkit/window/control.h"
 
 namespace favorites {
 

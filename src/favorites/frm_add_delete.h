@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "app/module.h"
-#include "toolkit/form.h"
-#include "toolkit/lists.h"
-#include "toolkit/widgets.h"
+#include "module/module.h"
+#include "toolkit/window/form.h"
+#include "toolkit/window/lists.h"
+#include "toolkit/window/widgets.h"
 
 namespace favorites {
 

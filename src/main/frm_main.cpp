@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "toolkit/application.h"
-#include "toolkit/error.h"
-#include "toolkit/resources.h"
+#include "toolkit/host/error.h"
+#include "toolkit/picture/resources.h"
+#include "toolkit/window/application.h"
 
 namespace main_window {
 

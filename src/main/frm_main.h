@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/module.h"
-#include "toolkit/form.h"
-#include "toolkit/image_list.h"
-#include "toolkit/lists.h"
-#include "toolkit/menu.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/widgets.h"
+#include "module/module.h"
+#include "toolkit/window/form.h"
+#include "toolkit/window/image_list.h"
+#include "toolkit/window/lists.h"
+#include "toolkit/window/menu.h"
+#include "toolkit/window/picture_box.h"
+#include "toolkit/window/widgets.h"
 
 namespace main_window {
 

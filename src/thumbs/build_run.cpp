@@ -9,8 +9,8 @@
 #include "main/frm_main.h"
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs/grid.h"
-#include "toolkit/application.h"
-#include "toolkit/decode_ahead.h"
+#include "toolkit/picture/decode_ahead.h"
+#include "toolkit/window/application.h"
 
 namespace thumbs {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windows.h"
+#include "module/windows.h"
 
 namespace thumbs {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "toolkit/error.h"
+#include "toolkit/host/error.h"
 
 namespace thumbs {
 

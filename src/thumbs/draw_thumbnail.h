@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/decode_ahead.h"
-#include "toolkit/picture_box.h"
+#include "toolkit/picture/decode_ahead.h"
+#include "toolkit/window/picture_box.h"
 
 namespace thumbs {
 

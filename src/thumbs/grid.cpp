@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "main/frm_main.h"
-#include "toolkit/application.h"
-#include "toolkit/text.h"
+#include "toolkit/host/text.h"
+#include "toolkit/window/application.h"
 #include "viewer/frm_full_screen.h"
 
 namespace thumbs {

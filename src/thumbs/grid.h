@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/windows.h"
+#include "module/windows.h"
 
 namespace thumbs {
 

@@ -1,8 +1,8 @@
 #include "viewer/frm_full_screen.h"
 
-#include "app/module.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
+#include "module/module.h"
+#include "toolkit/host/error.h"
+#include "toolkit/window/application.h"
 
 namespace viewer {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "toolkit/centred_pictures.h"
-#include "toolkit/form.h"
-#include "toolkit/lists.h"
-#include "toolkit/picture_box.h"
+#include "toolkit/picture/centred_pictures.h"
+#include "toolkit/window/form.h"
+#include "toolkit/window/lists.h"
+#include "toolkit/window/picture_box.h"
 
 namespace viewer {
 

@@ -13,7 +13,7 @@
 
 #include "about/frm_about.h"
 #include "support/program_fixture.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "toolkit/application.h"
-#include "toolkit/error.h"
-#include "toolkit/resources.h"
+#include "toolkit/host/error.h"
+#include "toolkit/picture/resources.h"
+#include "toolkit/window/application.h"
 
 namespace {
 

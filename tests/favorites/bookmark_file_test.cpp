@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/ansi.h"
-#include "toolkit/error.h"
+#include "toolkit/host/ansi.h"
+#include "toolkit/host/error.h"
 
 namespace {
 

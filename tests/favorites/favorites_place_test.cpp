@@ -4,7 +4,7 @@
 
 #include "favorites_fixture.h"
 #include "support/permissions.h"
-#include "toolkit/own_file.h"
+#include "toolkit/host/own_file.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "support/program_fixture.h"
-#include "toolkit/application.h"
-#include "toolkit/error.h"
+#include "toolkit/host/error.h"
+#include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;

@@ -14,7 +14,7 @@
 #include <random>
 #include <sstream>
 
-#include "toolkit/drives.h"
+#include "toolkit/host/drives.h"
 
 namespace fs = std::filesystem;
 

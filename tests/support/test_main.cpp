@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 int main(int argc, char** argv) {
     // Widget tests run without a display.

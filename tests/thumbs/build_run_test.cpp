@@ -6,7 +6,7 @@
 
 #include "thumbs/grid.h"
 #include "thumbs_fixture.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace {
 

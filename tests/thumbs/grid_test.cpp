@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "thumbs_fixture.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace {
 

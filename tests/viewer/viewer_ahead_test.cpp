@@ -8,7 +8,7 @@
 #include "support/crafted_bmp.h"
 #include "support/file_watch.h"
 #include "support/program_fixture.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "support/program_fixture.h"
-#include "toolkit/application.h"
+#include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
 using testsupport::WritePicture;

@@ -1,0 +1,223 @@
+#include "toolkit/picture/centred_pictures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "decode.h"
+#include "picture_data.h"
+#include "toolkit/host/drives.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr size_t kMostAhead = 2;
+constexpr long long kBudget = 1LL << 30;
+
+enum class Status { Queued, Running, Done, Skipped };
+
+struct Entry {
+    std::string path;
+    std::filesystem::path host;
+    QSize view;
+    Status status = Status::Queued;
+    Picture picture;
+    detail::FileStamp stamp;
+    std::atomic<bool> cancel{false};
+};
+
+long long BytesOf(const Picture& picture) {
+    return picture.IsEmpty() ? 0 : static_cast<long long>(picture.Pixels().sizeInBytes());
+}
+
+}  // namespace
+
+struct CentredPictures::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::list<std::shared_ptr<Entry>> entries;  // in the order they are wanted
+    std::vector<Picture> given;  // pictures Load gave out, while something may still show them
+    QImage spare;                // pixels nothing shows any more, for the next decode of that size
+    bool stop = false;
+    int fetched = 0;
+    std::thread worker;
+
+    std::shared_ptr<Entry> Find(const std::string& path, const QSize& view) {
+        for (const auto& entry : entries) {
+            if (entry->path == path && entry->view == view) return entry;
+        }
+        return nullptr;
+    }
+
+    // Once the view has let go of a picture it showed, its pixels may be decoded over.
+    void KeepSpare() {
+        std::erase_if(given, [this](const Picture& picture) {
+            if (!detail::PictureAccess::Sole(picture)) return false;
+            QImage pixels = picture.Pixels();
+            if (spare.isNull()) spare = std::move(pixels);
+            return true;
+        });
+    }
+
+    long long HeldBytes() const {
+        long long bytes = spare.sizeInBytes();
+        for (const auto& entry : entries) bytes += BytesOf(entry->picture);
+        return bytes;
+    }
+
+    detail::DecodeRequest RequestFor(const QSize& view) {
+        detail::DecodeRequest request;
+        request.view = view;
+        request.reuse = std::move(spare);
+        spare = QImage();
+        return request;
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            std::shared_ptr<Entry> entry;
+            changed.wait(lock, [&] {
+                if (stop) return true;
+                const auto next = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+                    return e->status == Status::Queued;
+                });
+                if (next != entries.end()) entry = *next;
+                return entry != nullptr;
+            });
+            if (stop) return;
+            entry->status = Status::Running;
+            detail::DecodeRequest request = RequestFor(entry->view);
+            request.cancel = &entry->cancel;
+            request.admit = [this](long long bytes) {
+                const std::lock_guard guard(mutex);
+                if (HeldBytes() + bytes > kBudget) throw detail::Abandoned{};
+            };
+            lock.unlock();
+            Picture picture;
+            detail::FileStamp stamp;
+            bool done = false;
+            try {
+                detail::Decoded decoded = detail::DecodeFile(entry->host, std::move(request));
+                stamp = decoded.stamp;
+                picture = detail::MakePicture(decoded);
+                done = true;
+            } catch (...) {
+                // A file that cannot be shown is decoded again when it is asked for, and says so.
+            }
+            lock.lock();
+            entry->picture = std::move(picture);
+            entry->stamp = stamp;
+            entry->status = done ? Status::Done : Status::Skipped;
+            if (done) ++fetched;
+            // Within budget with the rest held, or let go.
+            if (HeldBytes() > kBudget) entry->picture = Picture();
+            changed.notify_all();
+        }
+    }
+
+    // Stops and forgets the decodes not yet finished; finished ones stay.
+    void DropUnfinished() {
+        entries.remove_if([](const auto& entry) {
+            if (entry->status == Status::Done) return false;
+            entry->cancel = true;
+            return true;
+        });
+    }
+};
+
+CentredPictures::CentredPictures() : state_(std::make_unique<State>()) {}
+
+CentredPictures::~CentredPictures() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+        for (const auto& entry : state_->entries) entry->cancel = true;
+    }
+    state_->changed.notify_all();
+    if (state_->worker.joinable()) state_->worker.join();
+}
+
+Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHeight) {
+    State& s = *state_;
+    const QSize view(viewWidth, viewHeight);
+    const std::filesystem::path host = HostPath(path);
+    std::unique_lock lock(s.mutex);
+    s.KeepSpare();
+    if (const std::shared_ptr<Entry> entry = s.Find(path, view)) {
+        if (entry->status == Status::Running) {
+            s.changed.wait(lock, [&] { return entry->status != Status::Running; });
+        }
+        // Out of the list either way: shown now, or decoded anew below.
+        s.entries.remove(entry);
+        if (entry->status == Status::Done && !entry->picture.IsEmpty()) {
+            lock.unlock();
+            const bool unchanged = detail::StampOf(host) == entry->stamp;
+            lock.lock();
+            if (unchanged) {
+                s.given.push_back(entry->picture);
+                return entry->picture;
+            }
+        }
+    }
+    // Not fetched, or changed since: decoded here, with nothing else decoding meanwhile.
+    s.DropUnfinished();
+    detail::DecodeRequest request = s.RequestFor(view);
+    lock.unlock();
+    Picture picture = detail::MakePicture(detail::DecodeFile(host, std::move(request)));
+    lock.lock();
+    s.given.push_back(picture);
+    return picture;
+}
+
+void CentredPictures::FetchAhead(const std::vector<std::string>& paths, int viewWidth,
+                                 int viewHeight) {
+    State& s = *state_;
+    const QSize view(viewWidth, viewHeight);
+    const std::lock_guard lock(s.mutex);
+    s.KeepSpare();
+    std::list<std::shared_ptr<Entry>> wanted;
+    for (const std::string& path : paths) {
+        if (wanted.size() == kMostAhead) break;
+        std::shared_ptr<Entry> entry = s.Find(path, view);
+        if (!entry) {
+            entry = std::make_shared<Entry>();
+            entry->path = path;
+            entry->view = view;
+            try {
+                entry->host = HostPath(path);
+            } catch (const std::exception&) {
+                continue;  // no drive holds it: the open will say so
+            }
+        }
+        wanted.push_back(entry);
+    }
+    for (const auto& entry : s.entries) {
+        if (std::find(wanted.begin(), wanted.end(), entry) == wanted.end()) entry->cancel = true;
+    }
+    s.entries = std::move(wanted);
+    if (!s.worker.joinable()) s.worker = std::thread([&s] { s.Work(); });
+    s.changed.notify_all();
+}
+
+void CentredPictures::Clear() {
+    State& s = *state_;
+    const std::lock_guard lock(s.mutex);
+    for (const auto& entry : s.entries) entry->cancel = true;
+    s.entries.clear();
+    s.given.clear();
+    s.spare = QImage();
+}
+
+int CentredPictures::Fetched() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->fetched;
+}
+
+}  // namespace toolkit

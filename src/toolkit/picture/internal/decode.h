@@ -1,0 +1,85 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+// Decoding on Qt's image type.
+
+#include <QImage>
+#include <QRect>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+
+#include "stretch.h"
+
+namespace toolkit::detail {
+
+// What identifies one version of a file: a file rewritten since has another.
+struct FileStamp {
+    long long size = -1;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at this host path now; size -1 when it cannot be read.
+FileStamp StampOf(const std::filesystem::path& hostPath);
+
+struct Decoded {
+    QImage pixels;
+    int naturalWidth = 0;  // upright size, after the EXIF orientation
+    int naturalHeight = 0;
+    // The part of the natural picture, in natural pixels, that the pixels stand for: the whole
+    // picture, the whole picture at a reduced scale, or only the part a view can show.
+    QRectF area;
+    FileStamp stamp;  // of the file as it was opened
+};
+
+// The largest picture that opens, in pixels: a little more than the 100-megapixel photos of
+// today's cameras (11648 x 8736 and the like), 512 MiB at four bytes a pixel.
+inline constexpr long long kMaxPicturePixels = 1LL << 27;
+
+struct DecodeRequest {
+    // > 0: a JPEG may decode at the smallest reduced scale whose longer side still covers it.
+    int coverSide = 0;
+    // Not empty: only the part of the picture that a view of this size shows of it, centred,
+    // is decoded (with a small margin); the natural size stays the whole picture's.
+    QSize view;
+    // A buffer to decode into when its size and format fit, in place of a new one.
+    QImage reuse;
+    // Told the memory the decode is about to take; it may wait, or throw to give up.
+    std::function<void(long long bytes)> admit;
+    // Set from another thread to give up early; the JPEG decoder looks at it between rows.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
+// orientation applied. Only a regular file is read, and opening it never waits (a FIFO or a
+// device is no picture). The result is safe to paint: every palette index has a colour and no
+// pixel is left unwritten. Throws Error on failure, and for a picture of more than
+// kMaxPicturePixels.
+Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request);
+Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
+
+// The rectangle of a picture of `natural` size that shows in a view of `view` size when the
+// picture is centred in it, with `margin` pixels more on each side where there is picture.
+QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin);
+
+// The image to decode into: `reuse` when its size and format fit and nothing else shares its
+// pixels, else a new one (null when there is no memory for it). `reuse` is empty afterwards.
+QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format);
+
+// Palette images get a colour for every index: entries past the table take its last one (black
+// for an empty table), so that painting never looks past it.
+void PadColourTable(QImage& image);
+
+// What DecodeFile's errors say.
+inline constexpr const char* kFileNotFound = "ファイルが見つかりません。";
+inline constexpr const char* kNotAPicture = "ファイル形式が正しくありません。";
+inline constexpr const char* kOutOfMemory = "メモリが不足しています。";
+
+// Thrown through a decode by an admit or a cancel; the caller that asked for it catches it.
+struct Abandoned {};
+
+}  // namespace toolkit::detail

@@ -1,0 +1,124 @@
+#include "toolkit/window/application.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTranslator>
+
+#include "desktop.h"
+#include "form_registry.h"
+#include "metadata.h"
+#include "qt_text.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/host/own_file.h"
+
+namespace toolkit {
+
+namespace {
+int beeps = 0;
+MousePointer screenPointer = MousePointer::Default;
+}  // namespace
+
+struct Application::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    QTranslator qtTexts;
+    // A window manager can give the focus to a window that a minimized modal dialog blocks.
+    desktop::FocusWatch focus{&desktop::BringBackModal};
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+    QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
+    // Lets the desktop match the windows to the installed desktop entry, which bears this name.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(metadata::kApplicationId));
+    // Qt's own texts (context menus, standard dialogs) are Japanese like the rest of the program,
+    // whatever the locale. Without the translation installed they stay English.
+    if (impl_->qtTexts.load(QStringLiteral("qtbase_ja"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&impl_->qtTexts);
+    }
+    // Forms decide themselves when the program ends: with the last one unloaded.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() = default;
+
+int Application::Run() {
+    if (FormRegistry::LoadedCount() == 0) return 0;
+    FormRegistry::SetRunning(true);
+    const int code = QApplication::exec();
+    FormRegistry::SetRunning(false);
+    return code;
+}
+
+namespace App {
+std::string Title() { return metadata::kTitle; }
+std::string Path() {
+    const auto folder = Drives().ToWindows(Folders().executable);
+    return folder.value_or("C:\\");
+}
+int Major() { return metadata::kMajor; }
+int Minor() { return metadata::kMinor; }
+int Revision() { return metadata::kRevision; }
+std::string Comments() { return metadata::kComments; }
+std::string LegalCopyright() { return metadata::kLegalCopyright; }
+std::string CompanyName() { return metadata::kCompanyName; }
+std::string ProductName() { return metadata::kProductName; }
+std::string FileVersion() { return metadata::kFileVersion; }
+std::string ProductVersion() { return metadata::kProductVersion; }
+std::string InternalName() { return metadata::kInternalName; }
+std::string OriginalFilename() { return metadata::kOriginalFilename; }
+}  // namespace App
+
+void DoEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Beep() {
+    ++beeps;
+    QApplication::beep();
+}
+
+int BeepCount() { return beeps; }
+
+namespace {
+QRect ScreenGeometry() {
+    const QScreen* screen = desktop::ProgramScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+int ScreenWidthTwips() { return ScreenGeometry().width() * kTwipsPerPixel; }
+int ScreenHeightTwips() { return ScreenGeometry().height() * kTwipsPerPixel; }
+
+void SetScreenMousePointer(MousePointer pointer) {
+    if (pointer == screenPointer) return;
+    screenPointer = pointer;
+    if (pointer == MousePointer::Hourglass) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
+MousePointer ScreenMousePointer() { return screenPointer; }
+
+void MsgBox(const std::string& text, MessageIcon icon) {
+    // The program writes line breaks as CR LF; Qt breaks lines at LF alone.
+    QString shown = ToQString(text);
+    shown.replace("\r\n", "\n");
+    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
+                    QString::fromUtf8(metadata::kTitle), shown, QMessageBox::Ok);
+    box.setProperty("programText", ToQString(text));
+    // The user must see the arrow over a message, whatever long work is under way.
+    const bool hourglass = screenPointer == MousePointer::Hourglass;
+    if (hourglass) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    box.exec();
+    if (hourglass) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/window/geometry.h"
+
+namespace toolkit {
+
+// Owns the platform's application object; one per process, made first in main() or a test's main.
+class Application {
+  public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs the event loop until the last loaded form unloads; returns the exit code.
+    int Run();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The executable's version metadata.
+namespace App {
+std::string Title();
+std::string Path();  // executable's folder, program form; ends in "\" only at a drive root
+int Major();
+int Minor();
+int Revision();
+std::string Comments();
+std::string LegalCopyright();
+std::string CompanyName();
+std::string ProductName();
+std::string FileVersion();
+std::string ProductVersion();
+std::string InternalName();
+std::string OriginalFilename();
+}  // namespace App
+
+// Runs the handlers of every pending event, then returns.
+void DoEvents();
+
+void Beep();
+// How many beeps this process has sounded; tests read it.
+int BeepCount();
+
+int ScreenWidthTwips();
+int ScreenHeightTwips();
+
+// The pointer over the whole application.
+void SetScreenMousePointer(MousePointer pointer);
+MousePointer ScreenMousePointer();
+
+enum class MessageIcon { Critical, Warning };
+// Modal, one OK button, the application's title as caption.
+void MsgBox(const std::string& text, MessageIcon icon);
+
+}  // namespace toolkit

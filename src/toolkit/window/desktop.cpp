@@ -1,0 +1,99 @@
+#include "desktop.h"
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace toolkit::desktop {
+
+QScreen* ProgramScreen(const QWidget* except) {
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != except && active->screen()) return active->screen();
+    // No window of the program has the focus: the one that is shown.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != except && window->isVisible() && window->screen()) return window->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+namespace {
+
+xcb_connection_t* X11Connection() {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const auto cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+void SkipTaskbar(QWidget* window) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;
+    const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    // Set on the unmapped window; Qt adds its own states to these when it maps it, and the
+    // window manager drops them all when the window is hidden, so this goes before every show.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()),
+                        Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
+}
+
+FocusWatch::FocusWatch(std::function<void(QWidget*)> focused) : focused_(std::move(focused)) {
+    if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+FocusWatch::~FocusWatch() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool FocusWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_FOCUS_IN) return false;
+    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
+    QWidget* widget = QWidget::find(focus->event);
+    if (!widget || !widget->isWindow()) return false;
+    // Qt is still handling the event; answer once it has.
+    QTimer::singleShot(0, widget, [focused = focused_, window = QPointer<QWidget>(widget)] {
+        if (window) focused(window);
+    });
+    return false;
+}
+
+void BringBackModal(QWidget* activated) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !activated || modal == activated->window()) return;
+    if (!(modal->windowState() & Qt::WindowMinimized)) return;
+    modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    modal->show();
+    modal->raise();
+    modal->activateWindow();
+}
+
+double ScreenPixelRatio(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (!window->property("screenPixels").toBool()) return 1.0;
+    const QScreen* screen = window->screen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+}  // namespace toolkit::desktop

@@ -1,0 +1,44 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+// What a desktop's window manager needs beyond Qt's own hints, and
+// which screen the program's windows belong on.
+
+#include <QAbstractNativeEventFilter>
+#include <functional>
+
+class QScreen;
+class QWidget;
+
+namespace toolkit::desktop {
+
+// The screen of the active window, else of a shown one, else the primary screen; `except`
+// never counts.
+QScreen* ProgramScreen(const QWidget* except = nullptr);
+
+// Keeps a window that is about to be shown out of the task bar and the pager. Only X11 has
+// the states for it; elsewhere nothing happens.
+void SkipTaskbar(QWidget* window);
+
+// Reports every top-level window that the X11 window manager hands the focus to. Qt itself
+// reports only those it lets become active, never one that a modal dialog blocks.
+class FocusWatch : public QAbstractNativeEventFilter {
+  public:
+    explicit FocusWatch(std::function<void(QWidget*)> focused);
+    ~FocusWatch() override;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  private:
+    std::function<void(QWidget*)> focused_;
+};
+
+// A window was activated: if a modal form is up but minimized, it comes back.
+void BringBackModal(QWidget* activated);
+
+// Device pixels per Qt pixel for a widget on a form that works in screen pixels, else 1.
+double ScreenPixelRatio(const QWidget* widget);
+
+}  // namespace toolkit::desktop

@@ -1,0 +1,239 @@
+#include "toolkit/window/picture_box.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+#include <optional>
+
+#include "click_tracker.h"
+#include "decode.h"
+#include "desktop.h"
+#include "focus_mark.h"
+#include "key_codes.h"
+#include "picture_data.h"
+#include "qt_colors.h"
+
+namespace toolkit {
+
+namespace {
+
+class PictureWidget : public QFrame {
+  public:
+    std::function<void(QPainter&, const QRect&)> paint;
+    std::function<void()> click;
+    std::function<void(QKeyEvent*)> keyPress;
+    std::function<void(QKeyEvent*)> keyRelease;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setClipRegion(event->region());
+            if (paint) paint(painter, contentsRect());
+        }
+        QFrame::paintEvent(event);
+        // On the border, so that a box full of controls shows it too.
+        if (hasFocus() && frameWidth() > 0) {
+            QPainter painter(this);
+            DrawFocusMark(painter, this, rect());
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (click_.Release(event, this) && click) click();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (keyPress) keyPress(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (keyRelease) keyRelease(event);
+    }
+
+  private:
+    ClickTracker click_;
+};
+
+}  // namespace
+
+struct PictureBox::Impl {
+    PictureBoxStyle style;
+    PictureWidget* widget = nullptr;
+    QWidget* children = nullptr;
+    Picture picture;
+    QImage canvas;  // the persistent image, made on the first drawing
+    // On a form that works in screen pixels: the outer top-left corner in them, and where the
+    // picture starts inside the widget, which Qt places in whole pixels of its own.
+    std::optional<QPoint> place;
+    QPointF shift;
+
+    int Border() const { return style.border ? 2 : 0; }
+    QSize Inner() const { return widget->contentsRect().size(); }
+    double Ratio() const { return desktop::ScreenPixelRatio(widget); }
+    // The inner size in the box's own pixels.
+    QSize InnerPixels() const {
+        const double ratio = Ratio();
+        if (ratio == 1.0) return Inner();
+        if (style.autoSize && !picture.IsEmpty()) return {picture.Width(), picture.Height()};
+        return (QSizeF(Inner()) * ratio).toSize();
+    }
+    // One picture pixel to one screen pixel: the widget covers the picture's screen pixels.
+    void PlaceInScreenPixels(double ratio) {
+        const QPoint at = place.value_or((QPointF(widget->pos()) * ratio).toPoint());
+        const int border = Border();
+        const QRectF inner(QPointF(at) / ratio + QPointF(border, border),
+                           QSizeF(InnerPixels()) / ratio);
+        const QRect covering = inner.toAlignedRect();
+        shift = inner.topLeft() - QPointF(covering.topLeft());
+        widget->setGeometry(covering.adjusted(-border, -border, border, border));
+    }
+
+    void DrawPicture(QPainter& painter, const QPointF& origin, double ratio = 1.0) const {
+        const detail::PictureData* data = detail::PictureAccess::Of(picture);
+        if (!data) return;
+        // A picture decoded only in the part that can show leaves the rest as it is.
+        const QRectF target(origin + data->area.topLeft() / ratio, data->area.size() / ratio);
+        painter.drawImage(target, data->pixels);
+    }
+
+    QImage& Canvas() {
+        if (canvas.size() != Inner()) ResetCanvas();
+        return canvas;
+    }
+
+    void ResetCanvas() {
+        canvas = QImage(Inner().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        canvas.fill(ToQColor(style.backColor));
+        QPainter painter(&canvas);
+        DrawPicture(painter, QPoint(0, 0));
+    }
+};
+
+PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style)
+    : Control(parent, new PictureWidget, place), impl_(std::make_unique<Impl>()) {
+    impl_->style = style;
+    auto* widget = static_cast<PictureWidget*>(Widget());
+    impl_->widget = widget;
+    if (style.border) {
+        widget->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        widget->setLineWidth(2);
+    } else {
+        widget->setFrameStyle(QFrame::NoFrame);
+    }
+    widget->setFocusPolicy(style.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    widget->paint = [impl = impl_.get()](QPainter& painter, const QRect& inner) {
+        if (!impl->canvas.isNull() && impl->canvas.size() == inner.size()) {
+            painter.drawImage(inner.topLeft(), impl->canvas);
+            return;
+        }
+        painter.fillRect(inner, ToQColor(impl->style.backColor));
+        impl->DrawPicture(painter, QPointF(inner.topLeft()) + impl->shift, impl->Ratio());
+    };
+    widget->click = [this] {
+        if (OnClick) OnClick();
+    };
+    widget->keyPress = [this](QKeyEvent* event) {
+        const int character = WindowsCharacter(event->key(), event->modifiers(), event->text());
+        if (character != 0 && OnKeyPress) OnKeyPress(character);
+    };
+    widget->keyRelease = [this](QKeyEvent* event) {
+        // Held keys repeat releases too; only the real one counts.
+        if (event->isAutoRepeat()) return;
+        if (OnKeyUp) OnKeyUp(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
+    };
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::SetPicture(const Picture& picture) {
+    impl_->picture = picture;
+    if (impl_->style.autoSize && !picture.IsEmpty()) {
+        const double ratio = impl_->Ratio();
+        if (ratio != 1.0) {
+            impl_->PlaceInScreenPixels(ratio);
+        } else {
+            const int border = 2 * impl_->Border();
+            impl_->widget->resize(picture.Width() + border, picture.Height() + border);
+        }
+    }
+    if (!impl_->canvas.isNull()) impl_->ResetCanvas();
+    impl_->widget->update();
+}
+
+Picture PictureBox::GetPicture() const { return impl_->picture; }
+
+void PictureBox::SetBackColor(Color color) {
+    impl_->style.backColor = color;
+    // A new back colour clears the persistent drawing.
+    if (!impl_->canvas.isNull()) impl_->ResetCanvas();
+    impl_->widget->update();
+}
+Color PictureBox::BackColor() const { return impl_->style.backColor; }
+void PictureBox::SetForeColor(Color color) { impl_->style.foreColor = color; }
+
+int PictureBox::InnerWidth() const { return impl_->InnerPixels().width(); }
+int PictureBox::InnerHeight() const { return impl_->InnerPixels().height(); }
+
+void PictureBox::Move(double left, double top) {
+    const QPoint at(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+    const double ratio = impl_->Ratio();
+    if (ratio != 1.0) {
+        impl_->place = at;
+        impl_->PlaceInScreenPixels(ratio);
+    } else {
+        impl_->widget->move(at);
+    }
+}
+
+void PictureBox::Clear() {
+    impl_->ResetCanvas();
+    impl_->widget->update();
+}
+
+void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
+    QImage& canvas = impl_->Canvas();
+    const int left = static_cast<int>(std::lround(std::min(x1, x2)));
+    const int top = static_cast<int>(std::lround(std::min(y1, y2)));
+    const int right = static_cast<int>(std::lround(std::max(x1, x2)));
+    const int bottom = static_cast<int>(std::lround(std::max(y1, y2)));
+    QPainter painter(&canvas);
+    painter.fillRect(QRect(left, top, right - left, bottom - top),
+                     ToQColor(impl_->style.foreColor));
+    impl_->widget->update();
+}
+
+Picture PictureBox::Image() const {
+    if (impl_->canvas.isNull() || impl_->canvas.size() != impl_->Inner()) impl_->ResetCanvas();
+    return Picture(impl_->canvas);
+}
+
+QWidget* PictureBox::ContainerWidget() const {
+    if (!impl_->children) {
+        impl_->children = new QWidget(impl_->widget);
+        impl_->children->setGeometry(impl_->widget->contentsRect());
+        impl_->children->show();
+    }
+    return impl_->children;
+}
+
+void StretchBlt(PictureBox& dst, int dx, int dy, int dw, int dh, const PictureBox& src, int sx,
+                int sy, int sw, int sh) {
+    const detail::PictureData* data = detail::PictureAccess::Of(src.impl_->picture);
+    if (!data || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    QImage& canvas = dst.impl_->Canvas();
+    const QRect target(dx, dy, dw, dh);
+    if (!data->stretchedInto.isEmpty() && data->stretchedInto == target &&
+        data->stretchedCanvas == canvas.size() &&
+        QRect(sx, sy, sw, sh) == QRect(0, 0, data->width, data->height)) {
+        detail::DrawStretched(canvas, {data->pixels, target.topLeft()});
+    } else {
+        // The source rectangle is in natural pixels; the picture may hold fewer.
+        detail::StretchImage(canvas, target, data->pixels,
+                             detail::PixelRect(*data, sx, sy, sw, sh));
+    }
+    dst.impl_->widget->update();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,147 @@
+#include "toolkit/picture/centred_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "decode.h"
+#include "picture_data.h"
+#include "support/file_watch.h"
+#include "support/fixtures.h"
+#include "toolkit/host/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using toolkit::CentredPictures;
+using toolkit::detail::CentredVisiblePart;
+
+class CentredPicturesTest : public testing::Test {
+  protected:
+    fs::path C(const std::string& name) const { return drives_.C() / name; }
+
+    // Rewrites the file with a picture of another colour, its modification time put back, or a
+    // second later when `touch` (the clock may not have moved on since the first write).
+    void Rewrite(const std::string& name, int width, int height, unsigned rgb, bool touch) {
+        const auto time = fs::last_write_time(C(name));
+        testsupport::WriteSolidPicture(C(name), width, height, rgb);
+        fs::last_write_time(C(name), touch ? time + std::chrono::seconds(1) : time);
+    }
+
+    static unsigned Colour(const toolkit::Picture& picture) {
+        return picture.Pixels().pixel(0, 0) & 0xFFFFFF;
+    }
+
+    testsupport::TestDrives drives_;
+};
+
+TEST_F(CentredPicturesTest, APictureLargerThanTheViewHoldsOnlyWhatTheViewShowsOfIt) {
+    testsupport::WritePicture(C("big.jpg"), 1200, 900, "jpeg");
+    testsupport::WritePicture(C("big.bmp"), 1200, 900, "bmp");
+    testsupport::WritePicture(C("small.bmp"), 300, 200, "bmp");
+    CentredPictures pictures;
+    for (const char* name : {"big.jpg", "big.bmp", "small.bmp"}) {
+        SCOPED_TRACE(name);
+        const toolkit::Picture whole = toolkit::LoadPicture(std::string("C:\\") + name);
+        const toolkit::Picture shown = pictures.Load(std::string("C:\\") + name, 400, 300);
+        EXPECT_EQ(shown.Width(), whole.Width());
+        EXPECT_EQ(shown.Height(), whole.Height());
+        const QRect part = CentredVisiblePart(QSize(whole.Width(), whole.Height()), {400, 300}, 2);
+        EXPECT_EQ(toolkit::detail::PictureAccess::Of(shown)->area, QRectF(part));
+        EXPECT_EQ(shown.Pixels(), whole.Pixels().copy(part));
+    }
+}
+
+struct Change {
+    const char* what;
+    int width;   // of the picture written over the fetched one
+    bool touch;  // whether its modification time moves on
+    bool readAgain;
+};
+
+TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) {
+    const Change changes[] = {
+        {"nothing a stamp shows", 40, false, false},
+        {"a new modification time", 40, true, true},
+        {"a new size", 41, false, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        testsupport::WriteSolidPicture(C("next.bmp"), 40, 30, 0xFF0000);
+        CentredPictures pictures;
+        pictures.FetchAhead({"C:\\next.bmp"}, 400, 300);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 1; }));
+        Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
+        const toolkit::Picture picture = pictures.Load("C:\\next.bmp", 400, 300);
+        EXPECT_EQ(Colour(picture), change.readAgain ? 0x0000FFu : 0xFF0000u);
+        EXPECT_EQ(picture.Width(), change.width == 41 ? 41 : 40);
+    }
+}
+
+TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
+    testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
+    testsupport::WriteSolidPicture(C("b.bmp"), 40, 30, 0x00FF00);
+    CentredPictures pictures;
+    pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 2; }));
+    pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);  // a is let go, b kept
+    Rewrite("a.bmp", 40, 30, 0x0000FF, false);
+    Rewrite("b.bmp", 40, 30, 0x0000FF, false);
+    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
+    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
+    EXPECT_EQ(pictures.Fetched(), 2) << "nothing fetched again";
+
+    pictures.FetchAhead({"C:\\a.bmp"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 3; }));
+    pictures.Clear();
+    Rewrite("a.bmp", 40, 30, 0xFFFF00, false);
+    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0xFFFF00u);
+    // A view of another size is another picture.
+    pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 4; }));
+    Rewrite("b.bmp", 40, 30, 0xFFFF00, false);
+    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0xFFFF00u);
+}
+
+TEST_F(CentredPicturesTest, WhatCannotBeShownAheadStillFailsWhenAskedFor) {
+    testsupport::WriteBytes(C("bad.jpg"), "no picture");
+    const testsupport::Fifo fifo(C("fifo.bmp"));
+    CentredPictures pictures;
+    pictures.FetchAhead({"C:\\bad.jpg", "C:\\fifo.bmp"}, 400, 300);
+    EXPECT_THROW(pictures.Load("C:\\bad.jpg", 400, 300), toolkit::Error);
+    EXPECT_THROW(pictures.Load("C:\\fifo.bmp", 400, 300), toolkit::Error);
+    EXPECT_THROW(pictures.Load("C:\\missing.bmp", 400, 300), toolkit::Error);
+    EXPECT_FALSE(fifo.Rescued());
+}
+
+TEST_F(CentredPicturesTest, ADecodeOfTheSameSizeReusesThePixelsNothingShowsAnyMore) {
+    testsupport::WritePicture(C("a.jpg"), 1200, 900, "jpeg");
+    testsupport::WritePicture(C("b.jpg"), 1300, 950, "jpeg");
+    CentredPictures pictures;
+    toolkit::Picture shown = pictures.Load("C:\\a.jpg", 400, 300);
+    const uchar* bits = shown.Pixels().constBits();
+    shown = toolkit::Picture();  // the view shows something else now
+    pictures.FetchAhead({"C:\\b.jpg"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 1; }));
+    const toolkit::Picture next = pictures.Load("C:\\b.jpg", 400, 300);
+    EXPECT_EQ(next.Pixels().constBits(), bits);
+    EXPECT_EQ(next.Pixels(), toolkit::LoadPicture("C:\\b.jpg")
+                                 .Pixels()
+                                 .copy(CentredVisiblePart({1300, 950}, {400, 300}, 2)));
+}
+
+TEST_F(CentredPicturesTest, ALoadWaitsForTheFetchUnderWayInsteadOfOpeningTheFileAgain) {
+    testsupport::WritePicture(C("slow.jpg"), 3000, 2000, "jpeg");
+    testsupport::FileWatch watch(drives_.C());
+    CentredPictures pictures;
+    pictures.FetchAhead({"C:\\slow.jpg"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return watch.Count(testsupport::FileWatch::What::Open, "slow.jpg") == 1; }));
+    EXPECT_EQ(pictures.Load("C:\\slow.jpg", 400, 300).Width(), 3000);
+    EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "slow.jpg"), 1);
+}
+
+}  // namespace

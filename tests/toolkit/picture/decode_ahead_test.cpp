@@ -1,0 +1,146 @@
+#include "toolkit/picture/decode_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "../../../bench/gif_writer.h"
+#include "support/file_watch.h"
+#include "support/fixtures.h"
+#include "toolkit/host/error.h"
+
+namespace {
+
+using toolkit::DecodeAhead;
+using toolkit::Placement;
+
+// The longer side across the whole canvas, centred: the thumbnail rule in short.
+Placement Fit(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (width > height) {
+        const int h = height * 70 / width;
+        return {0, (70 - h) / 2, 70, h};
+    }
+    const int w = width * 70 / height;
+    return {(70 - w) / 2, 0, w, 70};
+}
+
+class DecodeAheadTest : public testing::Test {
+  protected:
+    // Pictures of every format, and files that are none, in the program's form of path.
+    std::vector<std::string> MixedFolder() {
+        const auto& c = drives_.C();
+        testsupport::WritePicture(c / "a.jpg", 640, 480, "jpeg");
+        testsupport::WritePicture(c / "b.bmp", 300, 500);
+        testsupport::WritePicture(c / "c.ico", 32, 32, "ico");
+        QImage gif(60, 30, QImage::Format_RGB32);
+        gif.fill(qRgb(10, 200, 30));
+        testsupport::WriteBytes(c / "d.gif", benchgif::EncodeGif(gif).toStdString());
+        testsupport::WriteBytes(c / "e.jpg", "no picture");
+        testsupport::WritePicture(c / "f.jpg", 90, 2000, "jpeg");
+        testsupport::WritePicture(c / "g.bmp", 5000, 3, "bmp");  // placed 70 x 0: drawn nowhere
+        return {"C:\\a.jpg", "C:\\b.bmp", "C:\\c.ico",    "C:\\d.gif",       "C:\\e.jpg",
+                "C:\\f.jpg", "C:\\g.bmp", "C:\\gone.bmp", "Q:\\no drive.bmp"};
+    }
+
+    testsupport::TestDrives drives_;
+};
+
+struct Taken {
+    QImage pixels;
+    int width = 0;
+    int height = 0;
+    std::string error;
+};
+
+std::vector<Taken> TakeAll(DecodeAhead& ahead, size_t count) {
+    std::vector<Taken> all;
+    for (size_t i = 0; i < count; ++i) {
+        Taken taken;
+        try {
+            const toolkit::Picture picture = ahead.Take(i);
+            taken = {picture.Pixels(), picture.Width(), picture.Height(), ""};
+        } catch (const toolkit::Error& error) {
+            taken.error = error.Description();
+        }
+        all.push_back(taken);
+    }
+    return all;
+}
+
+TEST_F(DecodeAheadTest, AnyNumberOfWorkersGivesWhatDecodingInPlaceGives) {
+    const auto paths = MixedFolder();
+    DecodeAhead inPlace(paths, 70, 70, Fit, 0);
+    ASSERT_EQ(inPlace.Workers(), 0);
+    const auto reference = TakeAll(inPlace, paths.size());
+    EXPECT_EQ(reference[0].pixels.size(), QSize(70, 52)) << "stretched into its place";
+    EXPECT_EQ(reference[0].width, 640);
+    EXPECT_EQ(reference[6].width, 5000) << "drawn nowhere, but its size is known";
+    for (const size_t bad : {4, 7, 8}) EXPECT_FALSE(reference[bad].error.empty()) << bad;
+
+    for (const int workers : {1, 3, 8}) {
+        SCOPED_TRACE(workers);
+        DecodeAhead ahead(paths, 70, 70, Fit, workers);
+        const auto taken = TakeAll(ahead, paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(taken[i].pixels, reference[i].pixels) << paths[i];
+            EXPECT_EQ(taken[i].width, reference[i].width) << paths[i];
+            EXPECT_EQ(taken[i].height, reference[i].height) << paths[i];
+            EXPECT_EQ(taken[i].error, reference[i].error) << paths[i];
+        }
+    }
+}
+
+TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".bmp";
+        testsupport::WritePicture(drives_.C() / name, 40 + i, 30);
+        paths.push_back("C:\\" + name);
+    }
+    DecodeAhead ahead(paths, 70, 70, Fit, 2);
+    // Two workers may run six files past the caller's place (twice their number, and two).
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ahead.Finished() == 6; }));
+    EXPECT_LE(ahead.Finished(), 6);
+    ahead.Take(0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ahead.Finished() == 7; }));
+    EXPECT_LE(ahead.Finished(), 7);
+    for (size_t i = 1; i < paths.size(); ++i) EXPECT_EQ(ahead.Take(i).Width(), 40 + int(i));
+}
+
+TEST_F(DecodeAheadTest, AFifoInTheListIsAnErrorAndNothingWaitsOnIt) {
+    testsupport::WritePicture(drives_.C() / "a.bmp", 40, 30);
+    testsupport::WritePicture(drives_.C() / "c.bmp", 50, 30);
+    const testsupport::Fifo fifo(drives_.C() / "b.bmp");
+    for (const int workers : {0, 2}) {
+        DecodeAhead ahead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, 70, 70, Fit, workers);
+        EXPECT_EQ(ahead.Take(0).Width(), 40);
+        EXPECT_THROW(ahead.Take(1), toolkit::Error);
+        EXPECT_EQ(ahead.Take(2).Width(), 50);
+    }
+    EXPECT_FALSE(fifo.Rescued());
+}
+
+TEST_F(DecodeAheadTest, EndingEarlyThrowsTheRestAwayAndLeavesNoWorkerReading) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        testsupport::WritePicture(drives_.C() / name, 1600, 1200, "jpeg");
+        paths.push_back("C:\\" + name);
+    }
+    testsupport::FileWatch watch(drives_.C());
+    {
+        DecodeAhead ahead(paths, 70, 70, Fit, 4);
+        ahead.Take(0);
+    }
+    // Every file a worker opened is closed again by the time the run's end returns.
+    const auto opened = watch.OpenedSince(0);
+    for (const std::string& name : opened) {
+        EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Close, name), 1) << name;
+    }
+    EXPECT_LE(opened.size(), 1u + 10u) << "no further than the window";
+}
+
+}  // namespace

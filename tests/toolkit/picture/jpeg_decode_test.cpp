@@ -1,0 +1,278 @@
+#include "jpeg_decode.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "decode.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using testsupport::TempFolder;
+using toolkit::detail::CentredVisiblePart;
+using toolkit::detail::DecodeFile;
+using toolkit::detail::DecodeRequest;
+
+// Gradients, a grid of hard edges and a mark in one corner: a pixel out of place, a row
+// missing or a turned picture all show.
+QImage Detailed(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool grid = (x / 7 + y / 5) % 2;
+            const bool mark = x < width / 4 && y < height / 4;
+            image.setPixel(
+                x, y, qRgb(mark ? 250 : (x * 255) / width, grid ? 200 : 40, (y * 255) / height));
+        }
+    }
+    return image;
+}
+
+struct Layout {
+    const char* name;
+    J_COLOR_SPACE stored;
+    int h = 2, v = 2;  // the first component's sampling
+    bool progressive = false;
+    int restartRows = 0;
+};
+
+// An EXIF segment with nothing but the orientation tag.
+std::vector<JOCTET> ExifOrientation(int orientation) {
+    return {'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 0x2A, 0, 0, 0,
+            8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,    1, 0, static_cast<JOCTET>(orientation),
+            0,   0,   0,   0,    0,    0};
+}
+
+// The picture as libjpeg writes it in the given layout; CMYK and YCCK hold Adobe's inverted
+// values, as Photoshop writes them.
+QByteArray WriteJpeg(const QImage& rgb, const Layout& layout, int orientation = 0) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(rgb.width());
+    c.image_height = static_cast<JDIMENSION>(rgb.height());
+    const bool cmyk = layout.stored == JCS_CMYK || layout.stored == JCS_YCCK;
+    const bool grey = layout.stored == JCS_GRAYSCALE;
+    c.in_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.input_components = cmyk ? 4 : grey ? 1 : 3;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, layout.stored);
+    jpeg_set_quality(&c, 92, TRUE);
+    if (!grey) {
+        c.comp_info[0].h_samp_factor = layout.h;
+        c.comp_info[0].v_samp_factor = layout.v;
+    }
+    if (layout.progressive) jpeg_simple_progression(&c);
+    c.restart_in_rows = layout.restartRows;
+    jpeg_start_compress(&c, TRUE);
+    if (orientation) {
+        const auto exif = ExifOrientation(orientation);
+        jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<size_t>(rgb.width()) * c.input_components);
+    while (c.next_scanline < c.image_height) {
+        const int y = static_cast<int>(c.next_scanline);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            JSAMPLE* o = row.data() + x * c.input_components;
+            if (grey) {
+                o[0] = static_cast<JSAMPLE>(qGray(p));
+            } else if (cmyk) {
+                const int k = std::max({qRed(p), qGreen(p), qBlue(p), 1});
+                o[0] = static_cast<JSAMPLE>(qRed(p) * 255 / k);
+                o[1] = static_cast<JSAMPLE>(qGreen(p) * 255 / k);
+                o[2] = static_cast<JSAMPLE>(qBlue(p) * 255 / k);
+                o[3] = static_cast<JSAMPLE>(k);
+            } else {
+                o[0] = static_cast<JSAMPLE>(qRed(p));
+                o[1] = static_cast<JSAMPLE>(qGreen(p));
+                o[2] = static_cast<JSAMPLE>(qBlue(p));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
+// What Qt's own reader makes of the bytes: the same library underneath, the reference.
+QImage QtDecode(const QByteArray& bytes, QSize scaledSize = {}) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    if (scaledSize.isValid()) reader.setScaledSize(scaledSize);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+std::filesystem::path Write(const TempFolder& folder, const std::string& name,
+                            const QByteArray& bytes) {
+    const auto path = folder / name;
+    testsupport::WriteBytes(path, bytes.toStdString());
+    return path;
+}
+
+QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+const Layout kLayouts[] = {
+    {"h2v2", JCS_YCbCr},
+    {"h2v1", JCS_YCbCr, 2, 1},
+    {"h1v2", JCS_YCbCr, 1, 2},
+    {"h1v1", JCS_YCbCr, 1, 1},
+    {"grey", JCS_GRAYSCALE},
+    {"progressive", JCS_YCbCr, 2, 2, true},
+    {"progressive_grey", JCS_GRAYSCALE, 1, 1, true},
+    {"restarts", JCS_YCbCr, 2, 2, false, 3},
+    {"cmyk", JCS_CMYK, 1, 1},
+    {"ycck", JCS_YCCK, 2, 2},
+};
+
+class JpegLayouts : public testing::TestWithParam<Layout> {};
+
+TEST_P(JpegLayouts, DecodeAsQtsReaderDoesWholeAndAtAnEighth) {
+    const Layout layout = GetParam();
+    TempFolder folder;
+    const QImage source = Detailed(800, 600);
+    const QByteArray bytes = WriteJpeg(source, layout);
+    const auto path = Write(folder, "a.jpg", bytes);
+
+    const auto whole = DecodeFile(path);
+    EXPECT_EQ(Rgb(whole.pixels), QtDecode(bytes));
+    EXPECT_EQ(whole.area, QRectF(0, 0, 800, 600));
+    // Within what JPEG keeps of it: CMYK's inversion and every colour space read right.
+    const QImage pixels = Rgb(whole.pixels);
+    for (const QPoint at : {QPoint(24, 22), QPoint(402, 302), QPoint(787, 587)}) {  // inside cells
+        const QRgb want =
+            layout.stored == JCS_GRAYSCALE
+                ? qRgb(qGray(source.pixel(at)), qGray(source.pixel(at)), qGray(source.pixel(at)))
+                : source.pixel(at);
+        const QRgb got = pixels.pixel(at);
+        EXPECT_NEAR(qRed(got), qRed(want), 40) << at.x();
+        EXPECT_NEAR(qGreen(got), qGreen(want), 40) << at.x();
+        EXPECT_NEAR(qBlue(got), qBlue(want), 40) << at.x();
+    }
+
+    // 800 x 600 at 1/8 is 100 x 75 exactly: the same decode as Qt's for that size.
+    const auto eighth = DecodeFile(path, 70);
+    EXPECT_EQ(eighth.pixels.size(), QSize(100, 75));
+    EXPECT_EQ(QSize(eighth.naturalWidth, eighth.naturalHeight), QSize(800, 600));
+    EXPECT_EQ(Rgb(eighth.pixels), QtDecode(bytes, QSize(100, 75)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JpegLayouts, testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JpegOrientation, EveryTurnStandsAsQtStandsIt) {
+    TempFolder folder;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QByteArray bytes = WriteJpeg(Detailed(800, 600), kLayouts[0], orientation);
+        const auto path = Write(folder, "turned.jpg", bytes);
+        const bool quarter = orientation >= 5;
+        const QSize upright = quarter ? QSize(600, 800) : QSize(800, 600);
+
+        const auto whole = DecodeFile(path);
+        EXPECT_EQ(QSize(whole.naturalWidth, whole.naturalHeight), upright);
+        EXPECT_EQ(Rgb(whole.pixels), QtDecode(bytes));
+
+        const auto eighth = DecodeFile(path, 70);
+        EXPECT_EQ(QSize(eighth.naturalWidth, eighth.naturalHeight), upright);
+        EXPECT_EQ(Rgb(eighth.pixels), QtDecode(bytes, QSize(100, 75)));  // Qt's size is stored
+        EXPECT_EQ(eighth.area, QRectF(QPointF(0, 0), QSizeF(upright)));
+    }
+}
+
+TEST(JpegOrientation, AnEighthThatDoesNotDivideMapsItsLastPartialPixelOutward) {
+    // 1001 wide at 1/8: 126 pixels for 125.125; turned or mirrored, the partial one comes first.
+    TempFolder folder;
+    const auto path = Write(folder, "odd.jpg", WriteJpeg(Detailed(1001, 667), kLayouts[0], 2));
+    const auto eighth = DecodeFile(path, 70);
+    EXPECT_EQ(eighth.pixels.size(), QSize(126, 84));
+    EXPECT_DOUBLE_EQ(eighth.area.left(), 1001 - 1008.0);
+    EXPECT_DOUBLE_EQ(eighth.area.right(), 1001.0);
+    EXPECT_DOUBLE_EQ(eighth.area.top(), 0);
+    EXPECT_DOUBLE_EQ(eighth.area.height(), 672);
+}
+
+struct CropCase {
+    int layout;
+    int orientation;
+    QSize view;
+};
+
+class JpegCrop : public testing::TestWithParam<CropCase> {};
+
+TEST_P(JpegCrop, AViewLargerPictureDecodesOnlyItsVisibleCentreWithTheSamePixels) {
+    const CropCase c = GetParam();
+    TempFolder folder;
+    const auto path =
+        Write(folder, "big.jpg", WriteJpeg(Detailed(333, 251), kLayouts[c.layout], c.orientation));
+    const auto whole = DecodeFile(path);
+    DecodeRequest request;
+    request.view = c.view;
+    const auto part = DecodeFile(path, std::move(request));
+
+    const QSize natural(whole.naturalWidth, whole.naturalHeight);
+    EXPECT_EQ(QSize(part.naturalWidth, part.naturalHeight), natural);
+    const QRect shown = CentredVisiblePart(natural, c.view, 2);
+    EXPECT_EQ(part.area, QRectF(shown));
+    EXPECT_EQ(part.pixels.size(), shown.size());
+    EXPECT_EQ(Rgb(part.pixels), Rgb(whole.pixels.copy(shown)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, JpegCrop,
+    testing::Values(CropCase{0, 1, {100, 80}}, CropCase{0, 6, {100, 80}}, CropCase{0, 8, {100, 80}},
+                    CropCase{0, 3, {101, 81}}, CropCase{0, 2, {100, 80}}, CropCase{0, 5, {100, 80}},
+                    CropCase{0, 7, {100, 80}}, CropCase{0, 4, {100, 80}},
+                    CropCase{1, 1, {64, 300}},  // narrower only: every row, some columns
+                    CropCase{2, 1, {400, 64}},  // lower only: every column, some rows
+                    CropCase{3, 6, {91, 77}}, CropCase{4, 1, {100, 80}}, CropCase{5, 1, {100, 80}},
+                    CropCase{7, 1, {100, 80}}, CropCase{8, 1, {100, 80}}, CropCase{9, 6, {100, 80}},
+                    CropCase{0, 1, {105, 87}},  // the crop starts on a block's edge
+                    CropCase{0, 2, {105, 87}}, CropCase{0, 6, {105, 87}},
+                    CropCase{0, 1, {333, 251}},      // just fits: whole
+                    CropCase{0, 1, {1000, 1000}}));  // smaller than the view: whole
+
+TEST(JpegDecode, AFileCutInTheMiddleOfItsRowsShowsWhatItHasAsQtDoes) {
+    TempFolder folder;
+    QByteArray bytes = WriteJpeg(Detailed(400, 300), kLayouts[0]);
+    bytes.truncate(bytes.size() / 2);
+    const auto path = Write(folder, "cut.jpg", bytes);
+    const auto decoded = DecodeFile(path);
+    ASSERT_EQ(decoded.pixels.size(), QSize(400, 300));
+    EXPECT_EQ(Rgb(decoded.pixels), QtDecode(bytes));
+}
+
+TEST(JpegDecode, ReusesABufferOfTheSameSizeAndTakesNoOther) {
+    TempFolder folder;
+    const auto path = Write(folder, "a.jpg", WriteJpeg(Detailed(200, 100), kLayouts[0]));
+    DecodeRequest fits;
+    fits.reuse = QImage(200, 100, QImage::Format_RGB32);
+    const uchar* bits = fits.reuse.constBits();
+    const auto into = DecodeFile(path, std::move(fits));
+    EXPECT_EQ(into.pixels.constBits(), bits);
+    EXPECT_EQ(into.pixels, DecodeFile(path).pixels);
+
+    DecodeRequest other;
+    other.reuse = QImage(199, 100, QImage::Format_RGB32);
+    const auto fresh = DecodeFile(path, std::move(other));
+    EXPECT_EQ(fresh.pixels, DecodeFile(path).pixels);
+}
+
+}  // namespace
