@@ -1,5 +1,6 @@
 #include <QListWidget>
 
+#include "barrier.h"
 #include "qt_text.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/lists.h"
@@ -15,12 +16,14 @@ CheckList::CheckList(Container& parent, const Twips& place)
     : Control(parent, new QListWidget, place), impl_(std::make_unique<Impl>()) {
     impl_->list = static_cast<QListWidget*>(Widget());
     QObject::connect(impl_->list, &QListWidget::itemChanged, [this](QListWidgetItem* item) {
-        const int index = impl_->list->row(item);
-        if (index < 0 || index >= ListCount()) return;
-        const bool checked = item->checkState() == Qt::Checked;
-        if (impl_->marks[static_cast<size_t>(index)] == checked) return;
-        impl_->marks[static_cast<size_t>(index)] = checked;
-        if (OnItemCheck) OnItemCheck(index);
+        CallHandler([this, item] {
+            const int index = impl_->list->row(item);
+            if (index < 0 || index >= ListCount()) return;
+            const bool checked = item->checkState() == Qt::Checked;
+            if (impl_->marks[static_cast<size_t>(index)] == checked) return;
+            impl_->marks[static_cast<size_t>(index)] = checked;
+            if (OnItemCheck) OnItemCheck(index);
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "barrier.h"
 #include "paths.h"
 #include "qt_text.h"
 #include "toolkit/host/drives.h"
@@ -67,12 +68,16 @@ DriveList::DriveList(Container& parent, const Twips& place)
     impl_->letter = start.letter ? start.letter : 'C';
     impl_->Fill();
     impl_->combo->beforePopup = [impl = impl_.get()] {
-        RereadDrives();
-        impl->Fill();
+        CallHandler([impl] {
+            RereadDrives();
+            impl->Fill();
+        });
     };
     QObject::connect(impl_->combo, &QComboBox::activated, [this](int index) {
-        const QChar chosen = impl_->combo->itemData(index).toChar();
-        SetDrive(QString(chosen).toStdString());
+        CallHandler([this, index] {
+            const QChar chosen = impl_->combo->itemData(index).toChar();
+            SetDrive(QString(chosen).toStdString());
+        });
     });
 }
 

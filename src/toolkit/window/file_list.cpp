@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "barrier.h"
 #include "focus_mark.h"
 #include "name_order.h"
 #include "qt_text.h"
@@ -146,7 +147,9 @@ FileList::FileList(Container& parent, const Twips& place)
         if (row < 0) return;
         impl_->index = row;
         impl_->press.moved = impl_->press.down;
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     });
     // A click on the entry already selected opens it again.
     QObject::connect(impl_->list, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
@@ -154,7 +157,9 @@ FileList::FileList(Container& parent, const Twips& place)
         impl_->press.moved = false;
         if (moved) return;
         impl_->index = impl_->list->row(item);
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     });
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "barrier.h"
 #include "name_order.h"
 #include "paths.h"
 #include "qt_text.h"
@@ -163,18 +164,20 @@ FolderList::FolderList(Container& parent, const Twips& place)
     impl_->lastFolderOfDrive[impl_->path[0]] = impl_->path;
     impl_->Fill();
     QObject::connect(impl_->tree, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item) {
-        const QByteArray bytes = item->data(0, kPathRole).toByteArray();
-        const std::string target(bytes.constData(), static_cast<size_t>(bytes.size()));
-        // Choosing the folder shown reads it anew: it may have changed, or become unreadable.
-        const bool again = target == impl_->path;
-        try {
-            SetPath(target);
-            if (again && OnChange) OnChange();
-        } catch (const Error& error) {
-            // Removed since it was listed: say so and show what is there now.
-            MsgBox("エラー\r\n" + error.Description(), MessageIcon::Critical);
-            impl_->Fill();
-        }
+        CallHandler([this, item] {
+            const QByteArray bytes = item->data(0, kPathRole).toByteArray();
+            const std::string target(bytes.constData(), static_cast<size_t>(bytes.size()));
+            // Choosing the folder shown reads it anew: it may have changed, or become unreadable.
+            const bool again = target == impl_->path;
+            try {
+                SetPath(target);
+                if (again && OnChange) OnChange();
+            } catch (const Error& error) {
+                // Removed since it was listed: say so and show what is there now.
+                MsgBox("エラー\r\n" + error.Description(), MessageIcon::Critical);
+                impl_->Fill();
+            }
+        });
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "barrier.h"
 #include "click_tracker.h"
 #include "desktop.h"
 #include "form_registry.h"
@@ -49,7 +50,9 @@ class FormWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (onClose) onClose();
+        CallHandler([this] {
+            if (onClose) onClose();
+        });
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -91,7 +94,7 @@ class ClientArea : public QWidget {
   protected:
     void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (click_.Release(event, this) && onClick) onClick();
+        if (click_.Release(event, this) && onClick) CallHandler(onClick);
     }
 
   private:
@@ -381,7 +384,9 @@ void Form::SetMousePointer(MousePointer pointer) {
 MousePointer Form::GetMousePointer() const { return impl_->pointer; }
 
 void Form::SetDefaultButton(CommandButton* button) {
-    auto press = [button] { button->Press(); };
+    auto press = [button] {
+        CallHandler([button] { CallHandler([button] { button->Press(); }); });
+    };
     impl_->enter = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Return), impl_->window.get());
     impl_->enterPad = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Enter), impl_->window.get());
     QObject::connect(impl_->enter.get(), &QShortcut::activated, press);

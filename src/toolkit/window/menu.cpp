@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "barrier.h"
 #include "qt_text.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/form.h"
@@ -13,7 +14,9 @@ namespace toolkit {
 Menu::Menu(Form& form, const std::string& caption)
     : menu_(form.MenuBar()->addMenu(ToQString(caption))) {
     QObject::connect(menu_, &QMenu::aboutToShow, [this] {
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     });
 }
 
@@ -35,7 +38,9 @@ MenuItem::MenuItem(QAction* action, const std::string& caption) : action_(action
 
 void MenuItem::Bind() {
     QObject::connect(action_, &QAction::triggered, [this] {
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     });
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "barrier.h"
 #include "click_tracker.h"
 #include "decode.h"
 #include "desktop.h"
@@ -132,16 +133,24 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         impl->DrawPicture(painter, QPointF(inner.topLeft()) + impl->shift, impl->Ratio());
     };
     widget->click = [this] {
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     };
     widget->keyPress = [this](QKeyEvent* event) {
         const int character = WindowsCharacter(event->key(), event->modifiers(), event->text());
-        if (character != 0 && OnKeyPress) OnKeyPress(character);
+        CallHandler([this, character] {
+            if (character != 0 && OnKeyPress) OnKeyPress(character);
+        });
     };
     widget->keyRelease = [this](QKeyEvent* event) {
         // Held keys repeat releases too; only the real one counts.
         if (event->isAutoRepeat()) return;
-        if (OnKeyUp) OnKeyUp(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
+        const int key = VirtualKeyCode(event->key());
+        const int shift = ShiftState(event->modifiers());
+        CallHandler([this, key, shift] {
+            if (OnKeyUp) OnKeyUp(key, shift);
+        });
     };
 }
 

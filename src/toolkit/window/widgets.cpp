@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "barrier.h"
 #include "focus_mark.h"
 #include "qt_colors.h"
 #include "qt_text.h"
@@ -182,7 +183,9 @@ CommandButton::CommandButton(Container& parent, const Twips& place, const std::s
     impl_->graphical = dynamic_cast<PictureButtonWidget*>(impl_->button);
     SetCaption(caption);
     QObject::connect(impl_->button, &QAbstractButton::clicked, [this] {
-        if (OnClick) OnClick();
+        CallHandler([this] {
+            if (OnClick) OnClick();
+        });
     });
 }
 
@@ -293,9 +296,12 @@ VScrollBar::VScrollBar(Container& parent, const Twips& place)
     impl_->bar->setRange(0, 0);
     // Without tracking, a drag reports its moves as Scroll and its end as one Change.
     impl_->bar->setTracking(false);
-    QObject::connect(impl_->bar, &QScrollBar::valueChanged, [this] { impl_->Settle(*this); });
+    QObject::connect(impl_->bar, &QScrollBar::valueChanged,
+                     [this] { CallHandler([this] { impl_->Settle(*this); }); });
     QObject::connect(impl_->bar, &QScrollBar::sliderMoved, [this] {
-        if (OnScroll) OnScroll();
+        CallHandler([this] {
+            if (OnScroll) OnScroll();
+        });
     });
 }
 

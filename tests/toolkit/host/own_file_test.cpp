@@ -133,7 +133,7 @@ TEST(ProgramFoldersTest, TheUserSettingsFolderFollowsTheBaseDirectoryRules) {
 
 TEST(ProgramFoldersTest, TheExecutablesFolderIsTheOneThisProgramRunsFrom) {
     const toolkit::ProgramFolders folders = toolkit::ProgramFolders::FromHost();
-    EXPECT_TRUE(fs::exists(folders.executable / "toolkit_tests"));
+    EXPECT_TRUE(fs::exists(folders.executable / "host_tests"));
     ASSERT_FALSE(folders.installed.empty());
     for (const fs::path& folder : folders.installed) EXPECT_TRUE(folder.is_absolute()) << folder;
 }

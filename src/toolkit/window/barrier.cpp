@@ -1,0 +1,34 @@
+#include "barrier.h"
+
+#include <exception>
+#include <string>
+
+#include "toolkit/window/application.h"
+
+namespace toolkit {
+
+namespace {
+// For what is no std::exception and so has no text of its own.
+constexpr const char* kUnknownError = "予期しないエラーが発生しました。";
+}  // namespace
+
+void CallHandler(const std::function<void()>& call) noexcept {
+    // The outer catch is for the rare box that cannot be shown (no memory left even for its
+    // text): the error goes unseen, and still no further.
+    try {
+        std::string text;
+        try {
+            call();
+            return;
+        } catch (const std::exception& error) {
+            text = error.what();
+        } catch (...) {
+            text = kUnknownError;
+        }
+        // Shown once the exception is gone, so that what it held is free again.
+        MsgBox(text, MessageIcon::Critical);
+    } catch (...) {
+    }
+}
+
+}  // namespace toolkit
