@@ -1,228 +1,23 @@
 #include "toolkit/window/form.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QKeySequence>
-#include <QMenuBar>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
-#include "barrier.h"
-#include "click_tracker.h"
 #include "desktop.h"
+#include "form_impl.h"
 #include "form_registry.h"
 #include "qt_colors.h"
 #include "qt_text.h"
-#include "toolkit/window/widgets.h"
 
 namespace toolkit {
 
-namespace FormRegistry {
 namespace {
-int loadedForms = 0;
-bool running = false;
-}  // namespace
-void Loaded() { ++loadedForms; }
-void Unloaded() {
-    // Qt remembers an exit asked for outside the loop and ends every later loop at once, modal
-    // ones too; so ask only while the program's own loop runs.
-    if (--loadedForms == 0 && running) QCoreApplication::exit(0);
-}
-int LoadedCount() { return loadedForms; }
-void SetRunning(bool value) { running = value; }
-}  // namespace FormRegistry
-
-namespace {
-
-// The window itself: hands the close box to the form and tells it of a new size.
-class FormWindow : public QWidget {
-  public:
-    std::function<void()> onClose;
-    std::function<void()> onResize;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        CallHandler([this] {
-            if (onClose) onClose();
-        });
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (onResize) onResize();
-    }
-    void changeEvent(QEvent* event) override {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-            desktop::BringBackModal(this);
-        }
-    }
-};
-
-// The platform window's moves and exposures, which is when a window manager's frame shows.
-class WindowEvents : public QObject {
-  public:
-    explicit WindowEvents(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Expose) changed_();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> changed_;
-};
-
-// The frame the window manager last put around a form. A form shown for the first time is
-// placed with it, since its own frame is known only once the window manager has framed it.
-QMargins lastFrame;
-
-// The inner area; clicks on it count as clicks on the form.
-class ClientArea : public QWidget {
-  public:
-    using QWidget::QWidget;
-    std::function<void()> onClick;
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override { click_.Press(event); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (click_.Release(event, this) && onClick) CallHandler(onClick);
-    }
-
-  private:
-    ClickTracker click_;
-};
-
-}  // namespace
-
-struct Form::Impl {
-    FormStyle style;
-    std::unique_ptr<FormWindow> window;
-    ClientArea* client = nullptr;
-    QMenuBar* menuBar = nullptr;
-    bool loaded = false;
-    bool shownOnce = false;
-    QPointer<QEventLoop> modalLoop;
-    Picture icon;
-    MousePointer pointer = MousePointer::Default;
-    std::unique_ptr<QShortcut> enter;
-    std::unique_ptr<QShortcut> enterPad;
-    std::unique_ptr<QShortcut> escape;
-    int innerWidth = 0;
-    int innerHeight = 0;
-    bool centring = false;  // until the window manager has framed the window
-    QMargins frame;         // as the window manager last framed this window
-    QMargins centredWith;
-    QPointer<QScreen> centreOn;
-    std::unique_ptr<WindowEvents> frameWatch;
-
-    bool FullScreen() const {
-        return style.border == BorderStyle::None && style.windowState == WindowState::Maximized;
-    }
-
-    int MenuHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
-    void Arrange() {
-        const int menu = MenuHeight();
-        if (FullScreen()) {
-            // The window takes whatever the screen gives it.
-            const QSize size = window->size();
-            if (menuBar) menuBar->setGeometry(0, 0, size.width(), menu);
-            client->setGeometry(0, menu, size.width(), size.height() - menu);
-            return;
-        }
-        if (menuBar) menuBar->setGeometry(0, 0, innerWidth, menu);
-        client->setGeometry(0, menu, innerWidth, innerHeight);
-        window->setFixedSize(innerWidth, innerHeight + menu);
-    }
-
-    // A shown full-screen form stays where it is; a hidden one goes to the screen of the
-    // window that opens it.
-    QScreen* Screen() {
-        if (!window->isVisible()) {
-            QScreen* target = desktop::ProgramScreen(window.get());
-            if (target && window->screen() != target) window->setScreen(target);
-        }
-        return window->screen();
-    }
-    QSize ScreenPixels() {
-        const QScreen* screen = Screen();
-        if (!screen) return {};
-        return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    }
-
-    // Puts the middle of the outer frame at the middle of the screen's free area.
-    void Centre() {
-        const QScreen* screen = centreOn ? centreOn.data() : QGuiApplication::primaryScreen();
-        if (!screen) return;
-        centredWith = frame.isNull() ? lastFrame : frame;
-        const QSize outer = window->size().grownBy(centredWith);
-        const QRect area = screen->availableGeometry();
-        const QPoint inner(area.x() + (area.width() - outer.width()) / 2 + centredWith.left(),
-                           area.y() + (area.height() - outer.height()) / 2 + centredWith.top());
-        window->setGeometry(QRect(inner, window->size()));
-    }
-    // Once the window manager has framed the window, its frame is known: centre again with it.
-    void Framed() {
-        if (!centring) return;
-        const QWindow* handle = window->windowHandle();
-        if (!handle || !handle->isExposed()) return;
-        const QMargins margins = handle->frameMargins();
-        // Without a window manager's frame Qt reports the window's distances to the screen's
-        // edges instead; a frame wider than the window itself is one of those.
-        if (margins.isNull() || margins.left() + margins.right() > window->width() ||
-            margins.top() + margins.bottom() > window->height()) {
-            return;
-        }
-        frame = margins;
-        lastFrame = margins;
-        centring = false;
-        if (margins != centredWith) Centre();
-    }
-    void WatchFrame() {
-        QWindow* handle = window->windowHandle();
-        if (handle && !frameWatch) {
-            frameWatch = std::make_unique<WindowEvents>([this] { Framed(); });
-            handle->installEventFilter(frameWatch.get());
-        }
-    }
-
-    void ShowFullScreen() {
-        QScreen* screen = Screen();
-        if (!style.showInTaskbar) desktop::SkipTaskbar(window.get());
-        if (screen) window->setGeometry(screen->geometry());
-        window->showFullScreen();
-    }
-
-    // The window manager may iconify even a dialog that offers no minimize button; the owner
-    // it is transient for brings it back along with itself.
-    void SetOwner() {
-        QWidget* owner = QApplication::activeWindow();
-        if (owner == window.get()) return;
-        window->winId();
-        if (QWindow* handle = window->windowHandle()) {
-            handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
-        }
-    }
-};
-
-Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
-    impl_->style = style;
-    impl_->window = std::make_unique<FormWindow>();
-    QWidget* window = impl_->window.get();
-    impl_->client = new ClientArea(window);
-    impl_->client->setAutoFillBackground(true);
-    QPalette palette = impl_->client->palette();
-    palette.setColor(QPalette::Window, ToQColor(style.backColor));
-    impl_->client->setPalette(palette);
-    window->setWindowTitle(ToQString(style.caption));
+// The window manager's decorations for a border style.
+Qt::WindowFlags WindowFlags(const FormStyle& style) {
     Qt::WindowFlags flags = Qt::Window;
     switch (style.border) {
         case BorderStyle::FixedSingle:
@@ -240,10 +35,45 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
             break;
     }
     // A tool window stays out of the task bar, but window managers deny it the full screen.
-    if (!style.showInTaskbar && style.border == BorderStyle::None && !impl_->FullScreen()) {
+    if (!style.showInTaskbar && style.border == BorderStyle::None &&
+        style.windowState != WindowState::Maximized) {
         flags |= Qt::Tool;
     }
-    window->setWindowFlags(flags);
+    return flags;
+}
+}  // namespace
+
+// The window manager may iconify even a dialog that offers no minimize button; the owner it is
+// transient for brings it back along with itself.
+void Form::Impl::SetOwner() {
+    QWidget* owner = QApplication::activeWindow();
+    if (owner == window.get()) return;
+    window->winId();
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    }
+}
+
+// Other forms take no input meanwhile; returns once the form is hidden or unloaded.
+void Form::Impl::RunModal() {
+    QEventLoop loop;
+    modalLoop = &loop;
+    if (window->isVisible()) loop.exec();
+    modalLoop = nullptr;
+    if (window) window->setWindowModality(Qt::NonModal);
+}
+
+Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
+    impl_->style = style;
+    impl_->window = std::make_unique<FormWindow>();
+    QWidget* window = impl_->window.get();
+    impl_->client = new ClientArea(window);
+    impl_->client->setAutoFillBackground(true);
+    QPalette palette = impl_->client->palette();
+    palette.setColor(QPalette::Window, ToQColor(style.backColor));
+    impl_->client->setPalette(palette);
+    window->setWindowTitle(ToQString(style.caption));
+    window->setWindowFlags(WindowFlags(style));
     impl_->innerWidth = TwipsToPixels(style.innerWidthTwips);
     impl_->innerHeight = TwipsToPixels(style.innerHeightTwips);
     if (impl_->FullScreen()) {
@@ -302,13 +132,7 @@ void Form::Show(Modality modality) {
     window->raise();
     window->activateWindow();
     if (!wasVisible && OnActivate) OnActivate();
-    if (modality == Modality::Modal) {
-        QEventLoop loop;
-        impl_->modalLoop = &loop;
-        if (window->isVisible()) loop.exec();
-        impl_->modalLoop = nullptr;
-        if (impl_->window) impl_->window->setWindowModality(Qt::NonModal);
-    }
+    if (modality == Modality::Modal) impl_->RunModal();
 }
 
 void Form::Hide() {
@@ -383,32 +207,7 @@ void Form::SetMousePointer(MousePointer pointer) {
 }
 MousePointer Form::GetMousePointer() const { return impl_->pointer; }
 
-void Form::SetDefaultButton(CommandButton* button) {
-    auto press = [button] {
-        CallHandler([button] { CallHandler([button] { button->Press(); }); });
-    };
-    impl_->enter = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Return), impl_->window.get());
-    impl_->enterPad = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Enter), impl_->window.get());
-    QObject::connect(impl_->enter.get(), &QShortcut::activated, press);
-    QObject::connect(impl_->enterPad.get(), &QShortcut::activated, press);
-}
-
-void Form::SetCancelButton(CommandButton* button) {
-    impl_->escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), impl_->window.get());
-    QObject::connect(impl_->escape.get(), &QShortcut::activated, [button] { button->Press(); });
-}
-
 QWidget* Form::ContainerWidget() const { return impl_->client; }
 QWidget* Form::Window() const { return impl_->window.get(); }
-
-QMenuBar* Form::MenuBar() {
-    if (!impl_->menuBar) {
-        impl_->menuBar = new QMenuBar(impl_->window.get());
-        impl_->menuBar->setNativeMenuBar(false);
-        impl_->menuBar->show();
-        impl_->Arrange();
-    }
-    return impl_->menuBar;
-}
 
 }  // namespace toolkit

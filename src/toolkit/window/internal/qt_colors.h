@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QWidget>
 
 #include "toolkit/window/geometry.h"
 
@@ -34,4 +35,12 @@ inline QColor ToQColor(Color color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+// Fills the widget with the colour behind whatever it draws.
+inline void SetBackground(QWidget* widget, Color color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    palette.setColor(QPalette::Base, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
 }  // namespace toolkit

@@ -1,0 +1,25 @@
+#include <QFrame>
+
+#include "toolkit/window/widgets.h"
+
+namespace toolkit {
+
+namespace {
+QFrame* MakeFrame(FrameStyle style) {
+    auto* frame = new QFrame;
+    if (style == FrameStyle::HorizontalRule) {
+        frame->setFrameShape(QFrame::HLine);
+        frame->setFrameShadow(QFrame::Sunken);
+    } else {
+        frame->setFrameShape(QFrame::NoFrame);
+    }
+    return frame;
+}
+}  // namespace
+
+Frame::Frame(Container& parent, const Twips& place, FrameStyle style)
+    : Control(parent, MakeFrame(style), place) {}
+
+QWidget* Frame::ContainerWidget() const { return Widget(); }
+
+}  // namespace toolkit
