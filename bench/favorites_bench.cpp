@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,8 +98,7 @@ Timing Measure(const fs::path& folder, const std::string& bytes, int repeat) {
         // Both ways save what the file held, and nothing of it is lost: every line comes back.
         if (ReadFile(file) != written ||
             favorites::ParseBookmarks(written).foreignLines != read.foreignLines) {
-            std::fprintf(stderr, "the saved file does not hold what was read\n");
-            std::exit(1);
+            throw std::runtime_error("the saved file does not hold what was read");
         }
         bookMarks.ClearBookMarkMenu();
         program.module().colBookMark.Clear();
@@ -107,8 +108,8 @@ Timing Measure(const fs::path& folder, const std::string& bytes, int repeat) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+int BenchMain(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     toolkit::Application application(argc, argv);
     const int repeat = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     // during the run then weighs on every size alike, and the spread compares like with like.
     const std::vector<int> sizes = {1, 4, 16, 64};
     std::vector<std::string> files;
+    files.reserve(sizes.size());
     for (const int mib : sizes) {
         files.push_back(RandomBytes(std::size_t(mib) << 20, 1234u + unsigned(mib)));
     }
@@ -162,4 +164,13 @@ int main(int argc, char** argv) {
     std::printf("spread of ms/MiB, largest to smallest: read %.2fx, write %.2fx (aim <= %.1fx)\n",
                 readSpread, writeSpread, kFlatness);
     return readSpread <= kFlatness && writeSpread <= kFlatness ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return BenchMain(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

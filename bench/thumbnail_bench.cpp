@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +54,7 @@ using Clock = std::chrono::steady_clock;
 double PeakMegabytes(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 bool IsJpeg(const fs::path& path) {
@@ -114,8 +116,7 @@ QImage PhotoLike(int width, int height, unsigned seed) {
 void WriteFile(const fs::path& path, const QByteArray& bytes) {
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
+        throw std::runtime_error("cannot write " + path.string());
     }
 }
 
@@ -276,7 +277,7 @@ double RunDjpeg(const fs::path& path) {
         WEXITSTATUS(status) != 0) {
         return -1;
     }
-    return usage.ru_maxrss / 1024.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 int Measure(const std::string& mode, const fs::path& dir, int repeat) {
@@ -407,9 +408,9 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int BenchMain(int argc, char** argv) {
     // No display: thumbnails are built off screen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform's warnings (no raise(), no runtime folder) would break the table.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     toolkit::Application application(argc, argv);
@@ -433,4 +434,13 @@ int main(int argc, char** argv) {
                  "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link SRC DST COUNT |\n"
                  "       measure program|baseline|djpeg|run DIR [REPEAT] | compare DIR [REPEAT]\n");
     return 2;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return BenchMain(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

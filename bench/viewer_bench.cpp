@@ -92,7 +92,7 @@ class ViewerRun {
 double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::ofstream(config) << R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,)"
                           << R"("height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
     const std::string platform = "offscreen:configfile=" + config.string();
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     toolkit::Application application(argc, argv);
     toolkit::InstallDriveTable(toolkit::DriveTable::FromHost());

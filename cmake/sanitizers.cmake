@@ -1,14 +1,18 @@
 # Two instrumented builds, each in a build folder of its own (README.md, "Sanitizers and fuzzing").
 #
-# ORVINDEL_SANITIZE: everything with AddressSanitizer and UndefinedBehaviorSanitizer, gcc or clang.
-# Undefined behaviour aborts rather than prints, so that a test meeting it fails.
+# ORVINDEL_SANITIZE=address: everything with AddressSanitizer and UndefinedBehaviorSanitizer, gcc
+# or clang. Undefined behaviour aborts rather than prints, so that a test meeting it fails.
 # ORVINDEL_SANITIZE=thread: ThreadSanitizer instead, for the decoding threads; it cannot be combined
 # with the other two.
 #
 # ORVINDEL_FUZZ: clang only. The project's code carries libFuzzer's coverage hooks and both
 # sanitizers; only the fuzz targets link libFuzzer's main (fuzz/CMakeLists.txt).
-option(ORVINDEL_SANITIZE
-       "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer (or 'thread')" OFF)
+set(ORVINDEL_SANITIZE OFF CACHE STRING
+    "Build everything with sanitizers: OFF, address (with undefined behaviour) or thread")
+set_property(CACHE ORVINDEL_SANITIZE PROPERTY STRINGS OFF address thread)
+if(NOT ORVINDEL_SANITIZE MATCHES "^(OFF|address|thread)$")
+  message(FATAL_ERROR "ORVINDEL_SANITIZE is OFF, address or thread, not '${ORVINDEL_SANITIZE}'")
+endif()
 option(ORVINDEL_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 
 set(orvindel_sanitizers -fsanitize=address,undefined,float-cast-overflow
@@ -23,7 +27,7 @@ if(ORVINDEL_FUZZ)
 elseif(ORVINDEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-elseif(ORVINDEL_SANITIZE)
+elseif(ORVINDEL_SANITIZE STREQUAL "address")
   add_compile_options(${orvindel_sanitizers})
   add_link_options(${orvindel_sanitizers})
 endif()
@@ -38,7 +42,7 @@ if(ORVINDEL_SANITIZE STREQUAL "thread")
   # Qt is not instrumented: what TSan reports inside it alone is listed in tsan.supp.
   set(ORVINDEL_SANITIZER_ENVIRONMENT
       "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp")
-elseif(ORVINDEL_SANITIZE OR ORVINDEL_FUZZ)
+elseif(ORVINDEL_SANITIZE STREQUAL "address" OR ORVINDEL_FUZZ)
   set(ORVINDEL_SANITIZER_ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=16777216"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

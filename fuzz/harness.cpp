@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QImage>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -58,7 +60,7 @@ __attribute__((section("__libfuzzer_extra_counters"))) std::uint8_t observed[1 <
 }  // namespace
 
 void StartQt() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     TheQt();
     InputDescriptor();
 }

@@ -11,6 +11,8 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-x
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated.
 TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
+# The checks after the tests: clang-format's layout and clang-tidy's findings.
+TEST_PACKAGES+=(clang-format clang-tidy)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 # scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
 # ImageMagick for seed pictures of the kinds Qt cannot write.
@@ -46,6 +48,30 @@ install_japanese_font() {
 }
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        >/dev/null
     cmake --build "$BUILD" -j"$(nproc)"
+}
+
+# The C++ sources the checks look at: everything of ours that the build compiles.
+cxx_sources() {
+    git -C "$ROOT" ls-files -- '*.cpp' '*.h' | grep -E '^(src|tests|bench|fuzz)/' | sed "s|^|$ROOT/|"
+}
+
+# Fails when a source is not laid out as .clang-format says, or clang-tidy finds anything
+# (.clang-tidy); needs build() first, for the compile commands.
+check_sources() {
+    local sources
+    mapfile -t sources < <(cxx_sources)
+    echo "clang-format: ${#sources[@]} files"
+    clang-format --dry-run --Werror "${sources[@]}"
+    echo "clang-tidy: the sources the build compiles"
+    # Headers are checked through the sources that include them (HeaderFilterRegex).
+    run-clang-tidy -p "$BUILD" -quiet -j "$(nproc)" "$ROOT/(src|tests|bench|fuzz)/.*\.cpp$" \
+        >"$BUILD/clang-tidy.log" 2>&1 || {
+        grep -E '(error|warning): ' "$BUILD/clang-tidy.log" | sort -u >&2
+        echo "clang-tidy found the above; the whole log is $BUILD/clang-tidy.log" >&2
+        return 1
+    }
+    echo "clang-tidy: no findings"
 }

@@ -18,7 +18,7 @@ void ShowThumbnails(app::Windows& windows) {
     main_window::frmMain& main = windows.main;
     const app::Module& module = windows.module;
     const std::int16_t last =
-        std::min<std::int16_t>(module.intLastButton, module.intThumbCount - 1);
+        std::min(module.intLastButton, static_cast<std::int16_t>(module.intThumbCount - 1));
     main.SetFocus();
     // A count that the image list or the file list no longer matches is never shown past what
     // they hold.

@@ -27,6 +27,7 @@ class AddDeleteTest : public testsupport::FavoritesTest {
     }
     static std::vector<bool> Checks(const favorites::frmAddDelete& d) {
         std::vector<bool> checks;
+        checks.reserve(d.List1.ListCount());
         for (int i = 0; i < d.List1.ListCount(); ++i) checks.push_back(d.List1.Checked(i));
         return checks;
     }

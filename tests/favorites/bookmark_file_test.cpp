@@ -127,7 +127,7 @@ TEST(BookmarkFile, AnEntryAddDatCannotHoldIsNeverWrittenAsSomethingElse) {
 // and reading the saved file gives the same again.
 TEST(BookmarkFile, ASaveOfRandomBytesLosesNoLine) {
     std::mt19937 random(932);
-    std::string bytes(256 * 1024, '\0');
+    std::string bytes(std::size_t{256} * 1024, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random());
     const favorites::BookmarkFile file = favorites::ParseBookmarks(bytes);
     const std::string saved = favorites::FormatBookmarks(file.entries, file.foreignLines);

@@ -23,7 +23,7 @@ class ThumbsTest : public testsupport::ProgramTest {
     // Makes C:\<name> with `count` BMP files p00.bmp, p01.bmp, ... (file k is 20 + 4k pixels
     // wide, half as high), starts the program if needed and enters the folder.
     std::string OpenFolderOf(int count, const std::string& name = "pics") {
-        const std::string path = MakeFolder(name);
+        std::string path = MakeFolder(name);
         for (int k = 0; k < count; ++k) {
             const std::string file = (k < 10 ? "p0" : "p") + std::to_string(k) + ".bmp";
             testsupport::WritePicture(HostC(name) / file, 20 + 4 * k, 10 + 2 * k);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "metadata.h"
 #include "toolkit/host/drives.h"
@@ -32,7 +33,10 @@ std::optional<fs::path> AbsoluteFromEnvironment(const char* name) {
 fs::path UserConfigFolder() {
     if (auto config = AbsoluteFromEnvironment("XDG_CONFIG_HOME")) return *config;
     if (auto home = AbsoluteFromEnvironment("HOME")) return *home / ".config";
-    const passwd* user = ::getpwuid(::getuid());
+    passwd entry{};
+    passwd* user = nullptr;
+    std::vector<char> buffer(16384);
+    ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user);
     return fs::path(user && user->pw_dir ? user->pw_dir : "/") / ".config";
 }
 

@@ -22,7 +22,7 @@ QString FromUtf8(std::string_view bytes, bool& clean) {
 
 QString ShownName(std::string_view name) {
     bool clean = false;
-    const QString text = FromUtf8(name, clean);
+    QString text = FromUtf8(name, clean);
     if (clean) return text;
     try {
         if (const AnsiText ansi = FromAnsi(name); ansi.Valid()) {

@@ -66,8 +66,7 @@ struct DecodeAhead::State {
         request.coverSide = canvasWidth;
         request.admit = std::move(admit);
         request.cancel = stop;
-        const Picture decoded =
-            detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
+        Picture decoded = detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
         const detail::PictureData& data = *detail::PictureAccess::Of(decoded);
         const Placement p = place(data.width, data.height);
         const QRect target(p.x, p.y, p.width, p.height);

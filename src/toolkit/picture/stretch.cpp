@@ -81,7 +81,7 @@ class RowReader {
             const QList<QRgb> table = src.colorTable();
             const QRgb last = table.isEmpty() ? qRgb(0, 0, 0) : table.back();
             palette_.assign(256, qPremultiply(last));
-            for (int i = 0; i < std::min<int>(256, table.size()); ++i) {
+            for (qsizetype i = 0; i < std::min<qsizetype>(256, table.size()); ++i) {
                 palette_[i] = qPremultiply(table[i]);
             }
         }
@@ -234,7 +234,8 @@ Stretched StretchPixels(const QSize& dstSize, const QRect& dstRect, const QImage
             // One division a pixel, not four: a 64-bit one costs as much as the rest of it.
             const double per = 1.0 / static_cast<double>(cols.total[c] * rows.total[r]);
             auto level = [per](std::uint64_t v, int most) {
-                return std::min(static_cast<int>(static_cast<double>(v) * per + 0.5), most);
+                return std::min(static_cast<int>(std::floor(static_cast<double>(v) * per + 0.5)),
+                                most);
             };
             const int a = level(sum[c].a, 255);
             out[c] = qRgba(level(sum[c].r, a), level(sum[c].g, a), level(sum[c].b, a), a);

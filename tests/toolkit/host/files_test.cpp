@@ -23,7 +23,7 @@ namespace {
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-const std::string kBytes("C:\\a\r\n\x89\xE6\x00\xFF\r", 12);
+const std::string kBytes("C:\\a\r\n\x89\xE6\x00\xFF\r\x00", 12);
 
 int Entries(const fs::path& folder) {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
@@ -125,7 +125,7 @@ TEST(ReplaceFile, AFailureLeavesTheOldFileWholeAndNothingElse) {
     testsupport::TestDrives drives;
     const std::string old = "C:\\Photos\r\nD:\\old\r\n";
     const fs::path file = drives.D() / "add.dat";
-    const std::string large(64 * 1024, 'x');
+    const std::string large(std::size_t{64} * 1024, 'x');
     const auto expectFailure = [](const std::string& bytes, const std::string& reason) {
         try {
             toolkit::ReplaceFile("D:\\add.dat", bytes);

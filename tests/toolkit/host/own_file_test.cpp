@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -93,18 +95,18 @@ TEST_F(OwnFilePlaceTest, AProgramStartedFromTheInstallFolderKeepsTheFilePerUser)
 class Environment {
   public:
     Environment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name).toStdString();
         if (value) {
-            setenv(name, value, 1);
+            qputenv(name, value);
         } else {
-            unsetenv(name);
+            qunsetenv(name);
         }
     }
     ~Environment() {
         if (old_) {
-            setenv(name_, old_->c_str(), 1);
+            qputenv(name_, QByteArray::fromStdString(*old_));
         } else {
-            unsetenv(name_);
+            qunsetenv(name_);
         }
     }
 

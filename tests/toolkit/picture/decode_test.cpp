@@ -52,7 +52,7 @@ QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
     exif += QByteArray(1, '\0') + QByteArray(1, static_cast<char>(orientation));
     exif += QByteArray(2, '\0') + QByteArray(4, '\0');  // padding, no next IFD
     QByteArray segment("\xFF\xE1", 2);
-    const int length = exif.size() + 2;
+    const auto length = exif.size() + 2;
     segment += static_cast<char>(length >> 8);
     segment += static_cast<char>(length & 0xFF);
     segment += exif;
@@ -555,7 +555,7 @@ TEST(StretchImage, TransparentPixelsShowTheDestination) {
     QImage one = Filled(1, 1, QColor(0xF0, 0xF0, 0xF0));
     StretchImage(one, QRect(0, 0, 1, 1), icon, QRectF(0, 0, 2, 1));
     EXPECT_NEAR(qRed(one.pixel(0, 0)), 0x78, 2);
-    EXPECT_NEAR(qBlue(one.pixel(0, 0)), (0xF0 + 0xFF) / 2, 2);
+    EXPECT_NEAR(qBlue(one.pixel(0, 0)), (0xF0 + 0xFF) / 2.0, 2);
 }
 
 TEST(StretchImage, ReadsEveryPixelFormatTheDecoderGives) {

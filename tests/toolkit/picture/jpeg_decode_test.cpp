@@ -84,7 +84,7 @@ QByteArray WriteJpeg(const QImage& rgb, const Layout& layout, int orientation = 
         const int y = static_cast<int>(c.next_scanline);
         for (int x = 0; x < rgb.width(); ++x) {
             const QRgb p = rgb.pixel(x, y);
-            JSAMPLE* o = row.data() + x * c.input_components;
+            JSAMPLE* o = row.data() + static_cast<std::ptrdiff_t>(x) * c.input_components;
             if (grey) {
                 o[0] = static_cast<JSAMPLE>(qGray(p));
             } else if (cmyk) {
@@ -122,7 +122,7 @@ QImage QtDecode(const QByteArray& bytes, QSize scaledSize = {}) {
 
 std::filesystem::path Write(const TempFolder& folder, const std::string& name,
                             const QByteArray& bytes) {
-    const auto path = folder / name;
+    auto path = folder / name;
     testsupport::WriteBytes(path, bytes.toStdString());
     return path;
 }

@@ -107,8 +107,10 @@ TEST_F(ListsTest, FilesAndFoldersAreInTheOrderOfTheDesktopAndStayInIt) {
     for (int read = 0; read < 2; ++read) {
         list.SetPath("C:\\");
         std::vector<std::string> files;
+        files.reserve(list.ListCount());
         for (int i = 0; i < list.ListCount(); ++i) files.push_back(list.List(i));
         std::vector<std::string> expected;
+        expected.reserve(order.size());
         for (const auto& name : order) expected.push_back(name + ".jpg");
         EXPECT_EQ(files, expected);
         dir.SetPath("C:\\");
@@ -258,6 +260,7 @@ TEST_F(ListsTest, TheDriveListShowsLabelsAndReadsTheDrivesAgainWhenItOpens) {
     auto* combo = static_cast<QComboBox*>(drive.Widget());
     const auto items = [&] {
         std::vector<std::string> texts;
+        texts.reserve(combo->count());
         for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
         return texts;
     };
