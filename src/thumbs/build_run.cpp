@@ -9,6 +9,7 @@
 #include "main/frm_main.h"
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs/grid.h"
+#include "toolkit/host/cores.h"
 #include "toolkit/picture/decode_ahead.h"
 #include "toolkit/window/application.h"
 
@@ -31,6 +32,17 @@ class RunningFlag {
 std::int16_t FileCount(const toolkit::FileList& file) {
     return static_cast<std::int16_t>(
         std::min<int>(file.ListCount(), std::numeric_limits<std::int16_t>::max()));
+}
+
+// A worker for each core beside the one the run draws on (none on a single core, where a worker
+// could only take turns with the run), each with two files in hand and two more to start,
+// within 256 MiB: one picture of a hundred megapixels decodes alone.
+toolkit::AheadLimits RunLimits() {
+    toolkit::AheadLimits limits;
+    limits.workers = toolkit::CoresAvailable() - 1;
+    limits.distance = 2 * static_cast<std::size_t>(limits.workers) + 2;
+    limits.budget = 256LL << 20;
+    return limits;
 }
 
 }  // namespace
@@ -61,8 +73,13 @@ void MakeThumbnails(app::Windows& windows, RunState& state) {
     std::vector<std::string> paths;
     for (std::int16_t i = 0; i < n; ++i) paths.push_back(folder + main.File.List(i));
     const int side = main.Picture3.InnerWidth();
-    toolkit::DecodeAhead ahead(paths, side, main.Picture3.InnerHeight(),
-                               [side](int w, int h) { return ThumbnailPlacement(w, h, side); });
+    const int canvasHeight = main.Picture3.InnerHeight();
+    toolkit::DecodeAhead ahead(
+        paths, side,
+        [side, canvasHeight](const toolkit::Picture& decoded) {
+            return ThumbnailAhead(decoded, side, canvasHeight);
+        },
+        RunLimits());
 
     for (std::int16_t i = 0; i < n; ++i) {
         // A list changed under the run (by an event pumped) names another file: that one is read.

@@ -64,6 +64,11 @@ toolkit::Placement ThumbnailPlacement(int width, int height, int side) {
     }
 }
 
+toolkit::Picture ThumbnailAhead(const toolkit::Picture& decoded, int side, int canvasHeight) {
+    return toolkit::StretchAhead(decoded, side, canvasHeight,
+                                 ThumbnailPlacement(decoded.Width(), decoded.Height(), side));
+}
+
 void DrawThumbnail(toolkit::PictureBox& canvas, toolkit::PictureBox& source, std::string path) {
     DrawThumbnail(canvas, source, std::move(path), toolkit::LoadPictureForSide);
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/picture/decode_ahead.h"
+#include "toolkit/picture/stretch_ahead.h"
 #include "toolkit/window/picture_box.h"
 
 namespace thumbs {
@@ -33,5 +33,9 @@ ThumbnailPlace PlaceThumbnail(float sw, float sh, float side);
 // The rectangle DrawThumbnail gives StretchBlt for a picture of this natural size; empty when
 // nothing is drawn.
 toolkit::Placement ThumbnailPlacement(int width, int height, int side);
+
+// A picture that `load` gave for a canvas of this size, resampled now (on any thread) for the
+// StretchBlt DrawThumbnail gives it there, which then only copies its pixels.
+toolkit::Picture ThumbnailAhead(const toolkit::Picture& decoded, int side, int canvasHeight);
 
 }  // namespace thumbs

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "../../bench/gif_writer.h"
-#include "cores.h"
 #include "support/crafted_bmp.h"
 #include "support/file_watch.h"
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs_fixture.h"
+#include "toolkit/host/cores.h"
 
 namespace {
 

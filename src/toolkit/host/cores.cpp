@@ -1,4 +1,4 @@
-#include "cores.h"
+#include "toolkit/host/cores.h"
 
 #include <sched.h>
 
@@ -13,7 +13,5 @@ int CoresAvailable() {
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
-
-int DecodeWorkers() { return CoresAvailable() - 1; }
 
 }  // namespace toolkit

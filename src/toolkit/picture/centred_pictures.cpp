@@ -7,18 +7,17 @@
 #include <filesystem>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "decode.h"
 #include "picture_data.h"
+#include "probes.h"
 #include "toolkit/host/drives.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr size_t kMostAhead = 2;
-constexpr long long kBudget = 1LL << 30;
 
 enum class Status { Queued, Running, Done, Skipped };
 
@@ -39,12 +38,14 @@ long long BytesOf(const Picture& picture) {
 }  // namespace
 
 struct CentredPictures::State {
+    FetchLimits limits;
     std::mutex mutex;
     std::condition_variable changed;
     std::list<std::shared_ptr<Entry>> entries;  // in the order they are wanted
     std::vector<Picture> given;  // pictures Load gave out, while something may still show them
     QImage spare;                // pixels nothing shows any more, for the next decode of that size
     bool stop = false;
+    bool decoding = false;  // the thread is in a decode, whether or not it is still wanted
     int fetched = 0;
     std::thread worker;
 
@@ -93,11 +94,12 @@ struct CentredPictures::State {
             });
             if (stop) return;
             entry->status = Status::Running;
+            decoding = true;
             detail::DecodeRequest request = RequestFor(entry->view);
             request.cancel = &entry->cancel;
             request.admit = [this](long long bytes) {
                 const std::lock_guard guard(mutex);
-                if (HeldBytes() + bytes > kBudget) throw detail::Abandoned{};
+                if (HeldBytes() + bytes > limits.budget) throw detail::Abandoned{};
             };
             lock.unlock();
             Picture picture;
@@ -112,12 +114,13 @@ struct CentredPictures::State {
                 // A file that cannot be shown is decoded again when it is asked for, and says so.
             }
             lock.lock();
+            decoding = false;
             entry->picture = std::move(picture);
             entry->stamp = stamp;
             entry->status = done ? Status::Done : Status::Skipped;
             if (done) ++fetched;
             // Within budget with the rest held, or let go.
-            if (HeldBytes() > kBudget) entry->picture = Picture();
+            if (HeldBytes() > limits.budget) entry->picture = Picture();
             changed.notify_all();
         }
     }
@@ -132,7 +135,9 @@ struct CentredPictures::State {
     }
 };
 
-CentredPictures::CentredPictures() : state_(std::make_unique<State>()) {}
+CentredPictures::CentredPictures(FetchLimits limits) : state_(std::make_unique<State>()) {
+    state_->limits = limits;
+}
 
 CentredPictures::~CentredPictures() {
     {
@@ -166,8 +171,10 @@ Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHe
             }
         }
     }
-    // Not fetched, or changed since: decoded here, with nothing else decoding meanwhile.
+    // Not fetched, or changed since: decoded here, once the fetch under way has noticed that it
+    // is not wanted, so that two decodes never hold their memory at once.
     s.DropUnfinished();
+    s.changed.wait(lock, [&] { return !s.decoding; });
     detail::DecodeRequest request = s.RequestFor(view);
     lock.unlock();
     Picture picture = detail::MakePicture(detail::DecodeFile(host, std::move(request)));
@@ -184,7 +191,7 @@ void CentredPictures::FetchAhead(const std::vector<std::string>& paths, int view
     s.KeepSpare();
     std::list<std::shared_ptr<Entry>> wanted;
     for (const std::string& path : paths) {
-        if (wanted.size() == kMostAhead) break;
+        if (wanted.size() >= s.limits.pictures) break;
         std::shared_ptr<Entry> entry = s.Find(path, view);
         if (!entry) {
             entry = std::make_shared<Entry>();
@@ -202,7 +209,13 @@ void CentredPictures::FetchAhead(const std::vector<std::string>& paths, int view
         if (std::find(wanted.begin(), wanted.end(), entry) == wanted.end()) entry->cancel = true;
     }
     s.entries = std::move(wanted);
-    if (!s.worker.joinable()) s.worker = std::thread([&s] { s.Work(); });
+    if (!s.worker.joinable() && !s.entries.empty()) {
+        try {
+            s.worker = std::thread([&s] { s.Work(); });
+        } catch (const std::system_error&) {
+            // No thread: what stays queued is decoded by Load when it is asked for.
+        }
+    }
     s.changed.notify_all();
 }
 
@@ -215,9 +228,9 @@ void CentredPictures::Clear() {
     s.spare = QImage();
 }
 
-int CentredPictures::Fetched() const {
-    const std::lock_guard lock(state_->mutex);
-    return state_->fetched;
+int detail::CentredPicturesProbe::Fetched(const CentredPictures& pictures) {
+    const std::lock_guard lock(pictures.state_->mutex);
+    return pictures.state_->fetched;
 }
 
 }  // namespace toolkit

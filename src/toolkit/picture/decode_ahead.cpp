@@ -5,21 +5,15 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
-#include "cores.h"
 #include "decode.h"
 #include "picture_data.h"
+#include "probes.h"
 #include "toolkit/host/drives.h"
 
 namespace toolkit {
-
-namespace {
-
-// What the workers' decodes may hold at once; one decode larger than that runs alone.
-constexpr long long kWorkerBudget = 256LL << 20;
-
-}  // namespace
 
 struct DecodeAhead::State {
     enum class Status { Waiting, Running, Done };
@@ -30,18 +24,17 @@ struct DecodeAhead::State {
         Picture picture;
     };
 
-    int canvasWidth = 0;
-    int canvasHeight = 0;
-    Place place;
+    int coverSide = 0;
+    Prepare prepare;
+    AheadLimits limits;
     std::vector<Slot> files;
-    size_t ahead = 0;  // how far past the caller's place the workers may start
 
-    // Three kinds of waiting, each woken alone: with a dozen workers and small files, one signal
-    // for all woke every thread at every step, and the run spent its time switching between them.
+    // Three kinds of waiting, each woken alone, so that a step of the caller wakes one worker
+    // and not every thread that waits.
     std::mutex mutex;
     std::condition_variable work;    // workers, for a file to start
     std::condition_variable done;    // the caller, for its file
-    std::condition_variable budget;  // workers, for room in kWorkerBudget
+    std::condition_variable budget;  // workers, for room in limits.budget
     size_t nextToStart = 0;          // the first slot nobody has started
     size_t nextToTake = 0;           // the caller takes the files from here on
     long long held = 0;              // bytes the workers' decodes hold
@@ -58,41 +51,20 @@ struct DecodeAhead::State {
         return index;
     }
 
-    // The file decoded and stretched into its place, as the caller's StretchBlt will ask for it.
-    Picture Prepare(const Slot& slot, std::function<void(long long)> admit,
-                    const std::atomic<bool>* stop) const {
+    // The file decoded and prepared as the caller wants it.
+    Picture Prepared(const Slot& slot, std::function<void(long long)> admit,
+                     const std::atomic<bool>* stop) const {
         if (slot.error) std::rethrow_exception(slot.error);
         detail::DecodeRequest request;
-        request.coverSide = canvasWidth;
+        request.coverSide = coverSide;
         request.admit = std::move(admit);
         request.cancel = stop;
         Picture decoded = detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
-        const detail::PictureData& data = *detail::PictureAccess::Of(decoded);
-        const Placement p = place(data.width, data.height);
-        const QRect target(p.x, p.y, p.width, p.height);
-        const QSize canvas(canvasWidth, canvasHeight);
-        detail::PictureData made;
-        made.width = data.width;
-        made.height = data.height;
-        made.area = QRectF(0, 0, data.width, data.height);
-        if (target.isEmpty()) {
-            // Nothing will be drawn: only the size is needed.
-            made.pixels = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-            made.pixels.fill(Qt::transparent);
-            return detail::PictureAccess::Make(std::move(made));
-        }
-        if (!QRect(QPoint(0, 0), canvas).contains(target)) return decoded;
-        detail::Stretched stretched = detail::StretchPixels(
-            canvas, target, data.pixels, detail::PixelRect(data, 0, 0, data.width, data.height));
-        if (stretched.pixels.isNull()) return decoded;
-        made.pixels = std::move(stretched.pixels);
-        made.stretchedInto = target;
-        made.stretchedCanvas = canvas;
-        return detail::PictureAccess::Make(std::move(made));
+        return prepare ? prepare(decoded) : decoded;
     }
 
     bool Startable() const {
-        return nextToStart < files.size() && nextToStart < nextToTake + ahead;
+        return nextToStart < files.size() && nextToStart < nextToTake + limits.distance;
     }
 
     void Work() {
@@ -106,7 +78,7 @@ struct DecodeAhead::State {
             auto admit = [this, &mine](long long bytes) {
                 std::unique_lock wait(mutex);
                 budget.wait(wait,
-                            [&] { return cancel || held == 0 || held + bytes <= kWorkerBudget; });
+                            [&] { return cancel || held == 0 || held + bytes <= limits.budget; });
                 if (cancel) throw detail::Abandoned{};
                 held += bytes;
                 mine += bytes;
@@ -114,7 +86,7 @@ struct DecodeAhead::State {
             Picture picture;
             std::exception_ptr error;
             try {
-                picture = Prepare(slot, admit, &cancel);
+                picture = Prepared(slot, admit, &cancel);
             } catch (const detail::Abandoned&) {
                 error = std::make_exception_ptr(std::runtime_error("abandoned"));
             } catch (...) {
@@ -132,13 +104,13 @@ struct DecodeAhead::State {
     }
 };
 
-DecodeAhead::DecodeAhead(std::vector<std::string> paths, int canvasWidth, int canvasHeight,
-                         Place place, int workers)
+DecodeAhead::DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare prepare,
+                         AheadLimits limits)
     : state_(std::make_shared<State>()) {
     State& s = *state_;
-    s.canvasWidth = canvasWidth;
-    s.canvasHeight = canvasHeight;
-    s.place = std::move(place);
+    s.coverSide = coverSide;
+    s.prepare = std::move(prepare);
+    s.limits = limits;
     s.files.resize(paths.size());
     // Host paths here, on the caller's thread: the workers never read the drive table.
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -148,10 +120,14 @@ DecodeAhead::DecodeAhead(std::vector<std::string> paths, int canvasWidth, int ca
             s.files[i].error = std::current_exception();
         }
     }
-    if (workers < 0) workers = DecodeWorkers();
-    workers = static_cast<int>(std::min<size_t>(static_cast<size_t>(workers), paths.size()));
-    s.ahead = 2 * static_cast<size_t>(workers) + 2;
-    for (int i = 0; i < workers; ++i) s.threads.emplace_back([&s] { s.Work(); });
+    const size_t workers =
+        std::min<size_t>(static_cast<size_t>(std::max(0, limits.workers)), paths.size());
+    // A thread the system cannot start is one worker fewer; with none, the caller decodes each
+    // file at its turn.
+    try {
+        while (s.threads.size() < workers) s.threads.emplace_back([&s] { s.Work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 DecodeAhead::~DecodeAhead() {
@@ -187,7 +163,7 @@ Picture DecodeAhead::Take(std::size_t index) {
         std::exception_ptr error;
         Picture picture;
         try {
-            picture = s.Prepare(slot, nullptr, nullptr);
+            picture = s.Prepared(slot, nullptr, nullptr);
         } catch (...) {
             error = std::current_exception();
         }
@@ -204,9 +180,9 @@ Picture DecodeAhead::Take(std::size_t index) {
     return picture;
 }
 
-int DecodeAhead::Finished() const {
-    const std::lock_guard lock(state_->mutex);
-    return state_->finished;
+int detail::DecodeAheadProbe::Finished(const DecodeAhead& ahead) {
+    const std::lock_guard lock(ahead.state_->mutex);
+    return ahead.state_->finished;
 }
 
 int DecodeAhead::Workers() const { return static_cast<int>(state_->threads.size()); }

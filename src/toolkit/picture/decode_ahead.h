@@ -10,28 +10,32 @@
 
 namespace toolkit {
 
-// Where a picture lands on a canvas: left, top, width and height in the canvas's pixels.
-struct Placement {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+namespace detail {
+struct DecodeAheadProbe;
+}
+
+// How far a DecodeAhead may go: the caller's choice.
+struct AheadLimits {
+    // Worker threads; with none, each file is decoded when it is taken. Fewer run when the
+    // system cannot start that many.
+    int workers = 0;
+    // How many files past the caller's place the workers may start.
+    std::size_t distance = 0;
+    // Bytes the workers' decodes may hold at once; a decode larger than that runs alone.
+    long long budget = 0;
 };
 
-// Decodes a list of files for a square canvas ahead of the caller, on worker threads, a bounded
-// number ahead and within a bounded amount of memory, and stretches each into its place there
-// as StretchBlt would. What the caller takes is the picture LoadPictureForSide gives, holding
-// only the stretched pixels: a StretchBlt of the whole picture into that place, on a canvas of
-// that size, copies them, pixel for pixel what it would have drawn.
+// Decodes a list of files ahead of the caller, on worker threads, and hands each to `prepare`
+// there. What the caller takes is the picture LoadPictureForSide(path, coverSide) gives, after
+// `prepare`.
 class DecodeAhead {
   public:
-    // Where a picture of this natural size goes on the canvas; called on worker threads.
-    using Place = std::function<Placement(int naturalWidth, int naturalHeight)>;
+    // Turns a decoded picture into the one the caller takes; called on worker threads, and on
+    // the caller's for a file no worker has started. Empty: the picture as decoded.
+    using Prepare = std::function<Picture(const Picture& decoded)>;
 
-    // Starts on paths[0]. `workers` threads, or a number that suits the cores this process may
-    // run on when negative.
-    DecodeAhead(std::vector<std::string> paths, int canvasWidth, int canvasHeight, Place place,
-                int workers = -1);
+    // Starts on paths[0].
+    DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare prepare, AheadLimits limits);
     // Throws the rest of the work away; no worker is left running when it returns.
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
@@ -41,11 +45,11 @@ class DecodeAhead {
     // started it. Throws the Error its decode threw. Each index is taken once, in order.
     Picture Take(std::size_t index);
 
-    // How many files the workers have finished, for tests and benchmarks.
-    int Finished() const;
+    // The worker threads that run.
     int Workers() const;
 
   private:
+    friend struct detail::DecodeAheadProbe;
     struct State;
     std::shared_ptr<State> state_;
 };

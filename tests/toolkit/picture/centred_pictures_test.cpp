@@ -9,8 +9,10 @@
 
 #include "decode.h"
 #include "picture_data.h"
+#include "probes.h"
 #include "support/file_watch.h"
 #include "support/fixtures.h"
+#include "support/no_threads.h"
 #include "toolkit/host/error.h"
 
 namespace {
@@ -18,6 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using toolkit::CentredPictures;
 using toolkit::detail::CentredVisiblePart;
+
+// As the viewer asks: its two neighbours, within 1 GiB.
+const toolkit::FetchLimits kViewerLimits{2, 1LL << 30};
+
+int Fetched(const CentredPictures& pictures) {
+    return toolkit::detail::CentredPicturesProbe::Fetched(pictures);
+}
 
 class CentredPicturesTest : public testing::Test {
   protected:
@@ -42,7 +51,7 @@ TEST_F(CentredPicturesTest, APictureLargerThanTheViewHoldsOnlyWhatTheViewShowsOf
     testsupport::WritePicture(C("big.jpg"), 1200, 900, "jpeg");
     testsupport::WritePicture(C("big.bmp"), 1200, 900, "bmp");
     testsupport::WritePicture(C("small.bmp"), 300, 200, "bmp");
-    CentredPictures pictures;
+    CentredPictures pictures(kViewerLimits);
     for (const char* name : {"big.jpg", "big.bmp", "small.bmp"}) {
         SCOPED_TRACE(name);
         const toolkit::Picture whole = toolkit::LoadPicture(std::string("C:\\") + name);
@@ -71,9 +80,9 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) 
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         testsupport::WriteSolidPicture(C("next.bmp"), 40, 30, 0xFF0000);
-        CentredPictures pictures;
+        CentredPictures pictures(kViewerLimits);
         pictures.FetchAhead({"C:\\next.bmp"}, 400, 300);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 1; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 1; }));
         Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
         const toolkit::Picture picture = pictures.Load("C:\\next.bmp", 400, 300);
         EXPECT_EQ(Colour(picture), change.readAgain ? 0x0000FFu : 0xFF0000u);
@@ -84,24 +93,24 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) 
 TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
     testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
     testsupport::WriteSolidPicture(C("b.bmp"), 40, 30, 0x00FF00);
-    CentredPictures pictures;
+    CentredPictures pictures(kViewerLimits);
     pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp"}, 400, 300);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 2; }));
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);  // a is let go, b kept
     Rewrite("a.bmp", 40, 30, 0x0000FF, false);
     Rewrite("b.bmp", 40, 30, 0x0000FF, false);
     EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
     EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
-    EXPECT_EQ(pictures.Fetched(), 2) << "nothing fetched again";
+    EXPECT_EQ(Fetched(pictures), 2) << "nothing fetched again";
 
     pictures.FetchAhead({"C:\\a.bmp"}, 400, 300);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 3; }));
     pictures.Clear();
     Rewrite("a.bmp", 40, 30, 0xFFFF00, false);
     EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0xFFFF00u);
     // A view of another size is another picture.
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 4; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 4; }));
     Rewrite("b.bmp", 40, 30, 0xFFFF00, false);
     EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0xFFFF00u);
 }
@@ -109,7 +118,7 @@ TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
 TEST_F(CentredPicturesTest, WhatCannotBeShownAheadStillFailsWhenAskedFor) {
     testsupport::WriteBytes(C("bad.jpg"), "no picture");
     const testsupport::Fifo fifo(C("fifo.bmp"));
-    CentredPictures pictures;
+    CentredPictures pictures(kViewerLimits);
     pictures.FetchAhead({"C:\\bad.jpg", "C:\\fifo.bmp"}, 400, 300);
     EXPECT_THROW(pictures.Load("C:\\bad.jpg", 400, 300), toolkit::Error);
     EXPECT_THROW(pictures.Load("C:\\fifo.bmp", 400, 300), toolkit::Error);
@@ -120,12 +129,12 @@ TEST_F(CentredPicturesTest, WhatCannotBeShownAheadStillFailsWhenAskedFor) {
 TEST_F(CentredPicturesTest, ADecodeOfTheSameSizeReusesThePixelsNothingShowsAnyMore) {
     testsupport::WritePicture(C("a.jpg"), 1200, 900, "jpeg");
     testsupport::WritePicture(C("b.jpg"), 1300, 950, "jpeg");
-    CentredPictures pictures;
+    CentredPictures pictures(kViewerLimits);
     toolkit::Picture shown = pictures.Load("C:\\a.jpg", 400, 300);
     const uchar* bits = shown.Pixels().constBits();
     shown = toolkit::Picture();  // the view shows something else now
     pictures.FetchAhead({"C:\\b.jpg"}, 400, 300);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return pictures.Fetched() == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 1; }));
     const toolkit::Picture next = pictures.Load("C:\\b.jpg", 400, 300);
     EXPECT_EQ(next.Pixels().constBits(), bits);
     EXPECT_EQ(next.Pixels(), toolkit::LoadPicture("C:\\b.jpg")
@@ -136,12 +145,44 @@ TEST_F(CentredPicturesTest, ADecodeOfTheSameSizeReusesThePixelsNothingShowsAnyMo
 TEST_F(CentredPicturesTest, ALoadWaitsForTheFetchUnderWayInsteadOfOpeningTheFileAgain) {
     testsupport::WritePicture(C("slow.jpg"), 3000, 2000, "jpeg");
     testsupport::FileWatch watch(drives_.C());
-    CentredPictures pictures;
+    CentredPictures pictures(kViewerLimits);
     pictures.FetchAhead({"C:\\slow.jpg"}, 400, 300);
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return watch.Count(testsupport::FileWatch::What::Open, "slow.jpg") == 1; }));
     EXPECT_EQ(pictures.Load("C:\\slow.jpg", 400, 300).Width(), 3000);
     EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "slow.jpg"), 1);
+}
+
+TEST_F(CentredPicturesTest, WithoutAThreadNothingIsFetchedAndEveryLoadStillDecodes) {
+    testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
+    testsupport::WriteSolidPicture(C("b.bmp"), 50, 30, 0x00FF00);
+    const testsupport::NoThreads noThreads;
+    CentredPictures pictures(kViewerLimits);
+    pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp"}, 400, 300);
+    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0xFF0000u);
+    EXPECT_EQ(pictures.Load("C:\\b.bmp", 400, 300).Width(), 50);
+    EXPECT_EQ(Fetched(pictures), 0);
+}
+
+TEST_F(CentredPicturesTest, FetchesNoMoreThanTheCallersLimitAllows) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+        testsupport::WriteSolidPicture(C(name), 40, 30, 0xFF0000);
+    }
+    struct Case {
+        toolkit::FetchLimits limits;
+        int fetched;
+    };
+    // One picture of 40 x 30 holds 4800 bytes.
+    for (const Case& c :
+         {Case{{1, 1LL << 20}, 1}, Case{{3, 1LL << 20}, 3}, Case{{3, 4800 * 2}, 2}}) {
+        SCOPED_TRACE(c.fetched);
+        CentredPictures pictures(c.limits);
+        pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, 400, 300);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == c.fetched; }));
+        // Whatever is under way ends; nothing more comes in.
+        pictures.Load("C:\\a.bmp", 400, 300);
+        EXPECT_EQ(Fetched(pictures), c.fetched);
+    }
 }
 
 }  // namespace

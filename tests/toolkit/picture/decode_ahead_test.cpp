@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "../../../bench/gif_writer.h"
+#include "probes.h"
 #include "support/file_watch.h"
 #include "support/fixtures.h"
+#include "support/no_threads.h"
 #include "toolkit/host/error.h"
+#include "toolkit/picture/stretch_ahead.h"
 
 namespace {
 
@@ -25,6 +28,24 @@ Placement Fit(int width, int height) {
     }
     const int w = width * 70 / height;
     return {(70 - w) / 2, 0, w, 70};
+}
+
+// Thumbnails of a 70 x 70 canvas, as the build run makes them, on this many workers.
+DecodeAhead Ahead(std::vector<std::string> paths, int workers) {
+    toolkit::AheadLimits limits;
+    limits.workers = workers;
+    limits.distance = 2 * static_cast<size_t>(workers) + 2;
+    limits.budget = 256LL << 20;
+    return DecodeAhead(
+        std::move(paths), 70,
+        [](const toolkit::Picture& decoded) {
+            return toolkit::StretchAhead(decoded, 70, 70, Fit(decoded.Width(), decoded.Height()));
+        },
+        limits);
+}
+
+int Finished(const DecodeAhead& ahead) {
+    return toolkit::detail::DecodeAheadProbe::Finished(ahead);
 }
 
 class DecodeAheadTest : public testing::Test {
@@ -72,7 +93,7 @@ std::vector<Taken> TakeAll(DecodeAhead& ahead, size_t count) {
 
 TEST_F(DecodeAheadTest, AnyNumberOfWorkersGivesWhatDecodingInPlaceGives) {
     const auto paths = MixedFolder();
-    DecodeAhead inPlace(paths, 70, 70, Fit, 0);
+    DecodeAhead inPlace = Ahead(paths, 0);
     ASSERT_EQ(inPlace.Workers(), 0);
     const auto reference = TakeAll(inPlace, paths.size());
     EXPECT_EQ(reference[0].pixels.size(), QSize(70, 52)) << "stretched into its place";
@@ -82,7 +103,7 @@ TEST_F(DecodeAheadTest, AnyNumberOfWorkersGivesWhatDecodingInPlaceGives) {
 
     for (const int workers : {1, 3, 8}) {
         SCOPED_TRACE(workers);
-        DecodeAhead ahead(paths, 70, 70, Fit, workers);
+        DecodeAhead ahead = Ahead(paths, workers);
         const auto taken = TakeAll(ahead, paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             EXPECT_EQ(taken[i].pixels, reference[i].pixels) << paths[i];
@@ -100,13 +121,13 @@ TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow
         testsupport::WritePicture(drives_.C() / name, 40 + i, 30);
         paths.push_back("C:\\" + name);
     }
-    DecodeAhead ahead(paths, 70, 70, Fit, 2);
+    DecodeAhead ahead = Ahead(paths, 2);
     // Two workers may run six files past the caller's place (twice their number, and two).
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return ahead.Finished() == 6; }));
-    EXPECT_LE(ahead.Finished(), 6);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 6; }));
+    EXPECT_LE(Finished(ahead), 6);
     ahead.Take(0);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return ahead.Finished() == 7; }));
-    EXPECT_LE(ahead.Finished(), 7);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 7; }));
+    EXPECT_LE(Finished(ahead), 7);
     for (size_t i = 1; i < paths.size(); ++i) EXPECT_EQ(ahead.Take(i).Width(), 40 + int(i));
 }
 
@@ -115,7 +136,7 @@ TEST_F(DecodeAheadTest, AFifoInTheListIsAnErrorAndNothingWaitsOnIt) {
     testsupport::WritePicture(drives_.C() / "c.bmp", 50, 30);
     const testsupport::Fifo fifo(drives_.C() / "b.bmp");
     for (const int workers : {0, 2}) {
-        DecodeAhead ahead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, 70, 70, Fit, workers);
+        DecodeAhead ahead = Ahead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, workers);
         EXPECT_EQ(ahead.Take(0).Width(), 40);
         EXPECT_THROW(ahead.Take(1), toolkit::Error);
         EXPECT_EQ(ahead.Take(2).Width(), 50);
@@ -132,7 +153,7 @@ TEST_F(DecodeAheadTest, EndingEarlyThrowsTheRestAwayAndLeavesNoWorkerReading) {
     }
     testsupport::FileWatch watch(drives_.C());
     {
-        DecodeAhead ahead(paths, 70, 70, Fit, 4);
+        DecodeAhead ahead = Ahead(paths, 4);
         ahead.Take(0);
     }
     // Every file a worker opened is closed again by the time the run's end returns.
@@ -141,6 +162,46 @@ TEST_F(DecodeAheadTest, EndingEarlyThrowsTheRestAwayAndLeavesNoWorkerReading) {
         EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Close, name), 1) << name;
     }
     EXPECT_LE(opened.size(), 1u + 10u) << "no further than the window";
+}
+
+TEST_F(DecodeAheadTest, ThreadsThatCannotStartLeaveTheCallerToDecodeEachFileInTurn) {
+    const auto paths = MixedFolder();
+    const auto reference = [&] {
+        DecodeAhead inPlace = Ahead(paths, 0);
+        return TakeAll(inPlace, paths.size());
+    }();
+    std::vector<Taken> taken;
+    {
+        const testsupport::NoThreads noThreads;
+        DecodeAhead ahead = Ahead(paths, 4);
+        EXPECT_EQ(ahead.Workers(), 0);
+        taken = TakeAll(ahead, paths.size());
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(taken[i].pixels, reference[i].pixels) << paths[i];
+        EXPECT_EQ(taken[i].error, reference[i].error) << paths[i];
+    }
+}
+
+TEST_F(DecodeAheadTest, TheCallersLimitsSetTheWindowAndAreKeptToWhateverTheWorkers) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".bmp";
+        testsupport::WritePicture(drives_.C() / name, 40 + i, 30);
+        paths.push_back("C:\\" + name);
+    }
+    for (const size_t distance : {1u, 3u}) {
+        SCOPED_TRACE(distance);
+        DecodeAhead ahead(paths, 70, nullptr, toolkit::AheadLimits{3, distance, 1LL << 20});
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == int(distance); }));
+        ahead.Take(0);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == int(distance) + 1; }));
+        EXPECT_EQ(Finished(ahead), int(distance) + 1);
+        // Without a prepare step, the picture as decoded.
+        for (size_t i = 1; i < paths.size(); ++i) {
+            EXPECT_EQ(ahead.Take(i).Pixels().width(), 40 + int(i));
+        }
+    }
 }
 
 }  // namespace
