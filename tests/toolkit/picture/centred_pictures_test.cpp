@@ -174,7 +174,7 @@ TEST_F(CentredPicturesTest, FetchesNoMoreThanTheCallersLimitAllows) {
     };
     // One picture of 40 x 30 holds 4800 bytes.
     for (const Case& c :
-         {Case{{1, 1LL << 20}, 1}, Case{{3, 1LL << 20}, 3}, Case{{3, 4800 * 2}, 2}}) {
+         {Case{{1, 1LL << 20}, 1}, Case{{3, 1LL << 20}, 3}, Case{{3, 2 * 4800LL}, 2}}) {
         SCOPED_TRACE(c.fetched);
         CentredPictures pictures(c.limits);
         pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, 400, 300);
