@@ -5,7 +5,7 @@
 
 namespace about {
 
-void Bind(app::Windows& windows) {
+void Bind(app::Windows windows) {
     frmAbout& box = windows.about;
     main_window::frmMain& main = windows.main;
     box.OnLoad = [&box, &main] { box.Form_Load(main.Icon(), MetadataTexts()); };

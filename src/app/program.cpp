@@ -4,6 +4,7 @@
 #include "about/frm_about.h"
 #include "favorites/bind.h"
 #include "favorites/frm_add_delete.h"
+#include "main/bind.h"
 #include "main/frm_main.h"
 #include "thumbs/bind.h"
 #include "viewer/bind.h"
@@ -12,23 +13,27 @@
 namespace app {
 
 struct Program::Forms {
-    explicit Forms(Module& module)
-        : addDelete(module),
-          main(module, main_window::MainLinks{&about, &fullScreen, &addDelete, {}, {}}) {}
-    // Secondary windows first: the main window's links point at them.
+    explicit Forms(Module& module) : addDelete(module), main(module) {}
     viewer::frmFullScreen fullScreen;
     about::frmAbout about;
     favorites::frmAddDelete addDelete;
     main_window::frmMain main;
 };
 
-Program::Program()
-    : forms_(std::make_unique<Forms>(module_)),
-      windows_(std::make_unique<Windows>(
-          Windows{module_, forms_->main, forms_->fullScreen, forms_->addDelete, forms_->about})) {
+// Made in the order each needs the one before, which is not the order of the members.
+Program::Program() {
+    forms_ = std::make_unique<Forms>(module_);
+    windows_ = std::make_unique<Windows>(
+        Windows{module_, forms_->main, forms_->fullScreen, forms_->addDelete, forms_->about});
+    run_ = std::make_unique<thumbs::RunState>();
+    favorites_ = std::make_unique<favorites::Favorites>(*windows_);
+    favorites::Favorites& favorites = *favorites_;
+    main_window::Bind(*windows_, {&forms_->about, &forms_->fullScreen, &forms_->addDelete,
+                                  [&favorites] { favorites.bookMarks.LoadBookMarks(); },
+                                  [&favorites] { favorites.bookMarks.SaveBookMarks(); }});
     viewer::Bind(*windows_);
-    thumbs::Bind(*windows_);
-    favorites::Bind(*windows_);
+    thumbs::Bind(*windows_, *run_);
+    favorites::Bind(*windows_, favorites);
     about::Bind(*windows_);
 }
 

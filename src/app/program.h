@@ -5,10 +5,17 @@
 #include "module/module.h"
 #include "module/windows.h"
 
+namespace favorites {
+struct Favorites;
+}
+namespace thumbs {
+struct RunState;
+}
+
 namespace app {
 
-// Owns the shared state and the four windows, and wires each folder's handlers to them. A test
-// makes one, drives it, and throws it away.
+// Owns the shared state, each folder's state and the four windows, and binds each folder's
+// handlers to them. A test makes one, drives it, and throws it away.
 class Program {
   public:
     Program();
@@ -27,10 +34,14 @@ class Program {
     about::frmAbout& About();
 
   private:
-    Module module_;
     struct Forms;
-    std::unique_ptr<Forms> forms_;
+    // Members go in the reverse order: the forms first, with the handlers their controls hold,
+    // so that no handler outlives what it reaches.
+    Module module_;
     std::unique_ptr<Windows> windows_;
+    std::unique_ptr<thumbs::RunState> run_;
+    std::unique_ptr<favorites::Favorites> favorites_;
+    std::unique_ptr<Forms> forms_;
 };
 
 }  // namespace app

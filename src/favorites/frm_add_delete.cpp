@@ -18,12 +18,6 @@ frmAddDelete::frmAddDelete(app::Module& module)
     cmdOK.SetEnabled(false);
     SetCancelButton(&cmdCancel);
     toolkit::SetTabOrder({&List1, &Command1, &cmdOK, &cmdCancel});
-    OnActivate = [this] { Form_Activate(); };
-    OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
-    List1.OnItemCheck = [this](int) { List1_ItemCheck(); };
-    Command1.OnClick = [this] { Command1_Click(); };
-    cmdOK.OnClick = [this] { cmdOK_Click(); };
-    cmdCancel.OnClick = [this] { cmdCancel_Click(); };
 }
 
 // cmdOK keeps the state it had: only a change of a check mark moves it.
@@ -56,14 +50,14 @@ void frmAddDelete::Command1_Click() {
     for (int i = 0; i < count; ++i) List1.SetChecked(i, true);
 }
 
-void frmAddDelete::cmdOK_Click() {
-    if (ClearBookMarkMenu) ClearBookMarkMenu();
+void frmAddDelete::cmdOK_Click(BookMarks& bookMarks) {
+    bookMarks.ClearBookMarkMenu();
     // By key, not by position: the positions close up as entries go, the keys stay.
     const int n = module_.colBookMark.Count();
     for (int j = 0; j < n && j < List1.ListCount(); ++j) {
         if (List1.Checked(j)) module_.colBookMark.Remove(List1.List(j));
     }
-    if (FillBookMarkMenu) FillBookMarkMenu();
+    bookMarks.FillBookMarkMenu();
     HideThroughUnload();
 }
 

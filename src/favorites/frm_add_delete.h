@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "favorites/bookmarks.h"
 #include "module/module.h"
 #include "toolkit/window/form.h"
 #include "toolkit/window/lists.h"
@@ -22,17 +21,16 @@ class frmAddDelete : public toolkit::Form {
     toolkit::CommandButton cmdOK;
     toolkit::CommandButton cmdCancel;
 
-    // The favorites menu lives on the main window; Bind connects these to it.
-    std::function<void()> ClearBookMarkMenu;
-    std::function<void()> FillBookMarkMenu;
-
-  private:
+    // The handlers; favorites::Bind connects them. OK changes the list that `bookMarks` shows
+    // in the main window's menu.
     void Form_Activate();
     void Form_Unload(bool& cancel);
     void List1_ItemCheck();
     void Command1_Click();
-    void cmdOK_Click();
+    void cmdOK_Click(BookMarks& bookMarks);
     void cmdCancel_Click();
+
+  private:
     void HideThroughUnload();
 
     app::Module& module_;

@@ -42,7 +42,7 @@ toolkit::LabelStyle CountLabel() {
 }
 }  // namespace
 
-frmMain::frmMain(app::Module& module, MainLinks links)
+frmMain::frmMain(app::Module& module)
     : toolkit::Form({toolkit::App::Title(), toolkit::BorderStyle::FixedSingle, 5535, 4455}),
       Frame1(*this, Twips{0, -240, 2175, 4335}),
       Drive(Frame1, Twips{120, 240, 1935, 300}),
@@ -63,8 +63,7 @@ frmMain::frmMain(app::Module& module, MainLinks links)
       mnuBookMark_Fold(mnuBookMark, ""),
       mnuHelp(*this, "ヘルプ(&H)"),
       mnuHelp_About(mnuHelp, "バージョン情報(&A)"),
-      module_(module),
-      links_(std::move(links)) {
+      module_(module) {
     SetIcon(toolkit::ResourcePicture("orvindel-icon.png"));
     File.SetPattern(kPicturePattern);
     Picture3.SetVisible(false);
@@ -81,26 +80,19 @@ frmMain::frmMain(app::Module& module, MainLinks links)
     for (int i = 0; i < 6; ++i) {
         command1_.push_back(std::make_unique<toolkit::CommandButton>(
             Picture1, Twips{(i % 2) * 1440, (i / 2) * 1320, 1455, 1335}, "", true));
-        command1_.back()->OnClick = [this, i] {
-            if (OnCommand1Click) OnCommand1Click(i);
-        };
     }
     toolkit::SetTabOrder({&Frame1, &Drive, &Dir, &File, &Picture1, command1_[0].get(), &VScroll1,
                           command1_[1].get(), command1_[2].get(), command1_[3].get(),
                           command1_[4].get(), command1_[5].get(), &Picture2, &Picture3, &Picture4,
                           &Label1, &cmdShow, &cmdCancel});
     VScroll1.TakeWheelOver(Picture1);
-    OnLoad = [this] { Form_Load(); };
-    OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
-    Drive.OnChange = [this] { Drive_Change(); };
-    Dir.OnChange = [this] { Dir_Change(); };
 }
 
 frmMain::~frmMain() = default;
 
-void frmMain::Form_Load() {
-    if (links_.about) links_.about->Hide();
-    if (links_.fullScreen) links_.fullScreen->Hide();
+void frmMain::Form_Load(const MainLinks& links) {
+    if (links.about) links.about->Hide();
+    if (links.fullScreen) links.fullScreen->Hide();
     module_.intLastButton = 5;
     module_.strDrive = Drive.Drive();
     for (int i = 0; i <= module_.intLastButton; ++i) Command1(i).SetVisible(false);
@@ -110,18 +102,18 @@ void frmMain::Form_Load() {
     // The folder list may already have shown that folder, so no Change came: fill the rest now.
     if (Dir.Path() == before) Dir_Change();
     VScroll1.SetEnabled(false);
-    if (links_.fullScreen) {
-        links_.fullScreen->SetWidthTwips(toolkit::ScreenWidthTwips());
-        links_.fullScreen->SetHeightTwips(toolkit::ScreenHeightTwips());
+    if (links.fullScreen) {
+        links.fullScreen->SetWidthTwips(toolkit::ScreenWidthTwips());
+        links.fullScreen->SetHeightTwips(toolkit::ScreenHeightTwips());
     }
-    if (links_.LoadBookMarks) links_.LoadBookMarks();
+    if (links.LoadBookMarks) links.LoadBookMarks();
 }
 
-void frmMain::Form_Unload(bool& /*cancel*/) {
-    if (links_.SaveBookMarks) links_.SaveBookMarks();
-    if (links_.fullScreen) links_.fullScreen->Unload();
-    if (links_.addDelete) links_.addDelete->Unload();
-    if (links_.about) links_.about->Unload();
+void frmMain::Form_Unload(bool& /*cancel*/, const MainLinks& links) {
+    if (links.SaveBookMarks) links.SaveBookMarks();
+    if (links.fullScreen) links.fullScreen->Unload();
+    if (links.addDelete) links.addDelete->Unload();
+    if (links.about) links.about->Unload();
 }
 
 void frmMain::Drive_Change() {

@@ -15,7 +15,7 @@
 namespace main_window {
 
 // What the main window's start-up and shutdown reach beyond its own controls; the program fills
-// it in, and a step whose window or list does not exist yet does nothing.
+// it in and hands it to Bind, and a step whose window or list is not given does nothing.
 struct MainLinks {
     toolkit::Form* about = nullptr;
     toolkit::Form* fullScreen = nullptr;
@@ -28,11 +28,12 @@ struct MainLinks {
 // box, Stop, Show and the count along the bottom.
 class frmMain : public toolkit::Form {
   public:
-    frmMain(app::Module& module, MainLinks links);
+    explicit frmMain(app::Module& module);
     ~frmMain() override;
 
     // The Show button's and the thumbnail buttons' handlers live with the thumbnails; the file
-    // list's Click with the viewer; the menus' with the favorites and the About box.
+    // list's Click with the viewer; the menus' with the favorites and the About box. Each
+    // folder's Bind connects its own.
     toolkit::Frame Frame1;
     toolkit::DriveList Drive;
     toolkit::FolderList Dir;
@@ -55,21 +56,18 @@ class frmMain : public toolkit::Form {
     toolkit::Menu mnuHelp;
     toolkit::MenuItem mnuHelp_About;
 
-    // Command1(0) to Command1(5); a click passes the button's index.
+    // Command1(0) to Command1(5).
     toolkit::CommandButton& Command1(int index) { return *command1_.at(index); }
     int Command1Count() const { return static_cast<int>(command1_.size()); }
-    std::function<void(int index)> OnCommand1Click;
 
-    MainLinks& Links() { return links_; }
-
-  private:
-    void Form_Load();
-    void Form_Unload(bool& cancel);
+    // The handlers; main_window::Bind connects them.
+    void Form_Load(const MainLinks& links);
+    void Form_Unload(bool& cancel, const MainLinks& links);
     void Drive_Change();
     void Dir_Change();
 
+  private:
     app::Module& module_;
-    MainLinks links_;
     std::vector<std::unique_ptr<toolkit::CommandButton>> command1_;
 };
 

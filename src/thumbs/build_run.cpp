@@ -47,7 +47,7 @@ toolkit::AheadLimits RunLimits() {
 
 }  // namespace
 
-void MakeThumbnails(app::Windows& windows, RunState& state) {
+void MakeThumbnails(const app::Windows& windows, RunState& state) {
     main_window::frmMain& main = windows.main;
     app::Module& module = windows.module;
     if (state.running) return;
@@ -130,6 +130,6 @@ void MakeThumbnails(app::Windows& windows, RunState& state) {
     main.SetMousePointer(toolkit::MousePointer::Default);
 }
 
-void cmdCancel_Click(app::Windows& windows) { windows.main.cmdCancel.SetEnabled(false); }
+void cmdCancel_Click(const app::Windows& windows) { windows.main.cmdCancel.SetEnabled(false); }
 
 }  // namespace thumbs

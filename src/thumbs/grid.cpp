@@ -14,7 +14,7 @@ namespace {
 constexpr int kShortNameLength = 10;
 }
 
-void ShowThumbnails(app::Windows& windows) {
+void ShowThumbnails(const app::Windows& windows) {
     main_window::frmMain& main = windows.main;
     const app::Module& module = windows.module;
     const std::int16_t last =
@@ -53,7 +53,7 @@ std::string ShortName(const std::string& name) {
     return toolkit::TextLeft(name, kShortNameLength) + "...";
 }
 
-void Command1_Click(app::Windows& windows, int index) {
+void Command1_Click(const app::Windows& windows, int index) {
     toolkit::SetScreenMousePointer(toolkit::MousePointer::Hourglass);
     windows.main.File.SetListIndex(index + 2 * windows.main.VScroll1.Value());
     windows.fullScreen.CentrePicture();

@@ -5,6 +5,6 @@
 namespace viewer {
 
 // Connects this folder's handlers to the windows' events.
-void Bind(app::Windows& windows);
+void Bind(app::Windows windows);
 
 }  // namespace viewer

@@ -34,12 +34,7 @@ toolkit::PictureBoxStyle ImageBox() {
 
 frmFullScreen::frmFullScreen()
     : toolkit::Form(FullScreenStyle()),
-      Picture1(*this, toolkit::Twips{0, 0, 720, 675}, ImageBox()) {
-    OnClick = [this] { Form_Click(); };
-    Picture1.OnClick = [this] { Form_Click(); };
-    Picture1.OnKeyPress = [this](int) { Form_Click(); };
-    Picture1.OnKeyUp = [this](int keyCode, int shift) { Picture1_KeyUp(keyCode, shift); };
-}
+      Picture1(*this, toolkit::Twips{0, 0, 720, 675}, ImageBox()) {}
 
 void frmFullScreen::File_Click() {
     if (!file_) return;

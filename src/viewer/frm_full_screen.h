@@ -18,6 +18,7 @@ class frmFullScreen : public toolkit::Form {
     // The main window's file list, whose selection the viewer shows and steps.
     void AttachFileList(toolkit::FileList& file) { file_ = &file; }
 
+    // The handlers; viewer::Bind connects them.
     // The open path: shows the file selected in the file list.
     void File_Click();
     // Puts the picture's middle at the middle of the window; large pictures get negative edges.
