@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "form_registry.h"
+#include "interface_font.h"
 #include "metadata.h"
 #include "qt_text.h"
 #include "toolkit/host/drives.h"
@@ -34,6 +35,8 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
     // Lets the desktop match the windows to the installed desktop entry, which bears this name.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(metadata::kApplicationId));
+    // The program names its font rather than letting the locale pick one.
+    QApplication::setFont(InterfaceFont());
     // Qt's own texts (context menus, standard dialogs) are Japanese like the rest of the program,
     // whatever the locale. Without the translation installed they stay English.
     if (impl_->qtTexts.load(QStringLiteral("qtbase_ja"),
