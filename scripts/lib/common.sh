@@ -9,8 +9,11 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev 
     libjpeg62-turbo-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
-# entry and the AppStream metainfo validated.
-TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream)
+# entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
+TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream lintian devscripts)
+# The interface is compared under these locales, which Debian's locales package generates.
+TEST_PACKAGES+=(locales)
+TEST_LOCALES=(en_US.UTF-8 ja_JP.UTF-8)
 # The checks after the tests: clang-format's layout and clang-tidy's findings.
 TEST_PACKAGES+=(clang-format clang-tidy)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
@@ -47,10 +50,36 @@ install_japanese_font() {
     fi
 }
 
+# generate_locales LOCALE...: the way Debian keeps them, listed in /etc/locale.gen, so that a
+# later locale-gen keeps them too.
+generate_locales() {
+    local wanted=() name
+    for name in "$@"; do
+        # locale -a spells UTF-8 as utf8.
+        locale -a 2>/dev/null | grep -qixF "${name/UTF-8/utf8}" || wanted+=("$name")
+    done
+    [ ${#wanted[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "missing locales: ${wanted[*]} (run as root, or generate them)" >&2
+        return 1
+    fi
+    for name in "${wanted[@]}"; do
+        if grep -q "^# *$name UTF-8\$" /etc/locale.gen; then
+            sed -i "s/^# *\($name UTF-8\)\$/\1/" /etc/locale.gen
+        elif ! grep -q "^$name UTF-8\$" /etc/locale.gen; then
+            echo "$name UTF-8" >>/etc/locale.gen
+        fi
+    done
+    locale-gen >/dev/null
+}
+
+# build [TARGET...]: configures, then builds the targets named, or everything.
 build() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         >/dev/null
-    cmake --build "$BUILD" -j"$(nproc)"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
 }
 
 # The C++ sources the checks look at: everything of ours that the build compiles.
