@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder as a packager does (cpack -G DEB) and checks
-# what it installs and depends on; the desktop entry and the AppStream metainfo must validate.
+# what it installs and depends on; the desktop entry and the AppStream metainfo must validate,
+# lintian must find no error or warning, and the binary must carry Debian's hardening.
 set -euo pipefail
 
 BUILD=${ORVINDEL_BUILD:?set ORVINDEL_BUILD to the build folder}
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli identify; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli identify lintian \
+    hardening-check objdump; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 ID=invalid.orvindel.Orvindel
@@ -22,6 +24,7 @@ sizes="16 22 24 32 48 64 128 256"
 {
     echo ./usr/bin/orvindel
     echo ./usr/share/applications/$ID.desktop
+    echo ./usr/share/doc/orvindel/changelog.gz
     echo ./usr/share/doc/orvindel/copyright
     for size in $sizes; do echo ./usr/share/icons/hicolor/${size}x$size/apps/$ID.png; done
     echo ./usr/share/icons/hicolor/scalable/apps/$ID.svg
@@ -45,10 +48,38 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-pl
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
+# A Japanese font, Noto's first, each alternative a Debian package of Japanese fonts; and the
+# Latin font the interface is measured in.
+fonts=$(tr ',' '\n' <<<"$depends" | grep -w 'fonts-noto-cjk') || fail "Depends names no Japanese font: $depends"
+alternatives=$(tr '|' '\n' <<<"$fonts" | sed 's/^ *//; s/[ (].*//')
+[ "$(head -n 1 <<<"$alternatives")" = fonts-noto-cjk ] || fail "fonts-noto-cjk is not the first Japanese font: $fonts"
+for package in $alternatives; do
+    case $package in
+    fonts-noto-cjk | fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-vlgothic) ;;
+    *) fail "$package is no Japanese font package: $fonts" ;;
+    esac
+done
+grep -qxF fonts-dejavu-core <<<"$names" || fail "Depends lacks fonts-dejavu-core: $depends"
+
+# Errors and warnings fail; lintian's other levels are shown for the log.
+lintian -EviIL +pedantic "$DEB" >"$OUT/lintian.log" 2>&1 || true
+cat "$OUT/lintian.log"
+! grep -q '^[EW]: ' "$OUT/lintian.log" || fail "lintian found errors or warnings"
+grep -q '^[EWIPXO]: \|^N: ' "$OUT/lintian.log" && echo "lintian: the tags above are neither errors nor warnings"
+
 ROOT="$OUT/root"
 dpkg-deb -x "$DEB" "$ROOT"
 kind=$(file "$ROOT/usr/bin/orvindel")
 grep -q 'ELF.*executable' <<<"$kind" || fail "$kind"
+# Debian's glibc start files carry no control-flow marking, so no binary of the distribution gets
+# one; that the program's own code was built with -fcf-protection shows in its branch targets.
+hardening-check --nocfprotection "$ROOT/usr/bin/orvindel" || fail "the binary lacks hardening"
+targets=$(objdump -d --no-show-raw-insn "$ROOT/usr/bin/orvindel" | grep -c endbr64 || true)
+[ "$targets" -gt 100 ] || fail "only $targets branch targets marked: no -fcf-protection"
+gzip -dc "$ROOT/usr/share/doc/orvindel/changelog.gz" | head -n 1 | grep -q '^orvindel (1\.7\.0) ' \
+    || fail "the changelog does not start with this version"
+grep -q '<release version="1.7.0" date="[0-9-]*"' "$ROOT/usr/share/metainfo/$ID.metainfo.xml" \
+    || fail "the metainfo has no release of this version"
 desktop-file-validate "$ROOT/usr/share/applications/$ID.desktop" || fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$ROOT/usr/share/metainfo/$ID.metainfo.xml" \
     || fail "the metainfo does not validate"
