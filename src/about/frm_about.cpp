@@ -56,6 +56,7 @@ frmAbout::frmAbout()
 
 void frmAbout::Form_Load(const toolkit::Picture& mainIcon, const AboutTexts& texts) {
     picIcon.SetPicture(mainIcon);
+    SetIcon(mainIcon);  // the title bar too, where the window manager shows one
     SetCaption(texts.title + "のバージョン情報");
     lblTitle.SetCaption("ソフトウェア  " + texts.title);
     // The integers, not the version string: 1.7 here, where the string says "1.07".

@@ -20,6 +20,8 @@ void Bind(app::Windows windows, Favorites& favorites) {
     main.mnuBookMark_Del.OnClick = [&menu] { menu.mnuBookMark_Del_Click(); };
 
     frmAddDelete& dialog = windows.addDelete;
+    // The program's icon in the dialog's title bar, as in the main window's.
+    dialog.SetIcon(main.Icon());
     dialog.OnActivate = [&dialog] { dialog.Form_Activate(); };
     dialog.OnUnload = [&dialog](bool& cancel) { dialog.Form_Unload(cancel); };
     dialog.List1.OnItemCheck = [&dialog](int) { dialog.List1_ItemCheck(); };

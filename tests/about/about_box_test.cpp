@@ -119,6 +119,8 @@ TEST_F(AboutBoxTest, ShowsTheMainWindowsIcon) {
     // Automatic sizing: the icon's 32 x 32 inside the box's border.
     EXPECT_EQ(about().picIcon.InnerWidth(), 32);
     EXPECT_EQ(about().picIcon.InnerHeight(), 32);
+    // And in the title bar: a window without one shows a blank square there.
+    EXPECT_TRUE(about().Icon().SameAs(main().Icon()));
 }
 
 TEST_F(AboutBoxTest, LayoutFollowsTheTwipsTable) {

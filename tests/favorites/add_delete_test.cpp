@@ -79,6 +79,12 @@ TEST_F(AddDeleteTest, IsLaidOutInTwipsAsFifteenthsOfAPixel) {
     });
 }
 
+TEST_F(AddDeleteTest, CarriesTheProgramsIconInItsTitleBar) {
+    StartWith({"C:\\a"});
+    ASSERT_FALSE(main().Icon().IsEmpty());
+    EXPECT_TRUE(dialog().Icon().SameAs(main().Icon()));
+}
+
 TEST_F(AddDeleteTest, TheFirstShowingHasOKDisabledAndTheChecksMoveIt) {
     StartWith({"C:\\a", "C:\\b", "C:\\c"});
     WithDialog([](favorites::frmAddDelete& d) {
