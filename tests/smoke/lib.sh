@@ -14,6 +14,11 @@ XVFB_PID=
 WM_PID=
 PANEL_PID=
 FIXTURE=$(mktemp -d)
+# A runtime folder of the program's own, as a desktop session gives one (Qt warns without it, and
+# about any mode other than 0700), outside the fixture that the folder list shows.
+XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 0700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
 # Debian's python3-xlib goes with the system's interpreter, whatever else is first on PATH.
 PYTHON=/usr/bin/python3
 SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,7 +28,7 @@ smoke_cleanup() {
     [ -n "$PANEL_PID" ] && kill "$PANEL_PID" 2>/dev/null || true
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$FIXTURE"
+    rm -rf "$FIXTURE" "$XDG_RUNTIME_DIR"
 }
 trap smoke_cleanup EXIT
 
