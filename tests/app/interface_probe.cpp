@@ -10,9 +10,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
+#include <QtGlobal>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -41,9 +41,12 @@ QString DrawnBy(const QString& text, const QFont& font) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     toolkit::Application application(argc, argv);
-    std::printf("locale: %s\n", std::setlocale(LC_CTYPE, nullptr));
+    // The locale the C library took on, which is C where the one asked for is not generated.
+    // Read once, before the program starts a thread.
+    std::printf("locale: %s\n",
+                std::setlocale(LC_CTYPE, nullptr));  // NOLINT(concurrency-mt-unsafe)
 
     const QFont font = QApplication::font();
     const QFontInfo info(font);
