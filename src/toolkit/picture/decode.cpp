@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <mutex>
 
 #include "jpeg_decode.h"
@@ -148,20 +147,6 @@ FileStamp StampOf(const std::filesystem::path& hostPath) {
     struct stat status {};
     if (::stat(hostPath.c_str(), &status) != 0) return {};
     return StampFrom(status);
-}
-
-QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin) {
-    // Where the picture box puts a centred picture: the half rounded as its move rounds it.
-    auto axis = [margin](int size, int viewSize) -> std::pair<int, int> {
-        if (size <= viewSize) return {0, size};
-        const int hidden = -static_cast<int>(std::lround((viewSize - size) / 2.0));
-        const int first = std::max(0, hidden - margin);
-        return {first, std::min(size, hidden + viewSize + margin) - first};
-    };
-    if (view.isEmpty()) return QRect(QPoint(0, 0), natural);
-    const auto [x, width] = axis(natural.width(), view.width());
-    const auto [y, height] = axis(natural.height(), view.height());
-    return {x, y, width, height};
 }
 
 QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format) {

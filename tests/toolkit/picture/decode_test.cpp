@@ -168,6 +168,52 @@ INSTANTIATE_TEST_SUITE_P(
         // 3: half a turn; red on the right.
         OrientationCase{3, 70, {1600, 800}, {200, 100}, {195, 50}, {5, 50}}));
 
+// An APP1 segment of these bytes, put right after SOI.
+QByteArray WithApp1(const QByteArray& jpeg, const QByteArray& payload) {
+    QByteArray segment("\xFF\xE1", 2);
+    const auto length = payload.size() + 2;
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+TEST(DecodeFile, TheOrientationComesFromTheFirstApp1ThatIsExifWhateverComesBeforeIt) {
+    TempFolder folder;
+    const QByteArray plain = Encode(Halves(160, 80), "jpeg", 95);
+    const QByteArray xmp =
+        QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + QByteArray(60000, 'x');
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QSize natural;
+    };
+    // WithOrientation puts its segment first: a later one inserted so comes before it.
+    const Case cases[] = {
+        {"after an XMP segment", WithApp1(WithOrientation(plain, 6), xmp), {80, 160}},
+        {"the second Exif segment is not read",
+         WithOrientation(WithOrientation(plain, 1), 6),
+         {80, 160}},
+        {"the first says upright", WithOrientation(WithOrientation(plain, 6), 1), {160, 80}},
+        {"after many large segments",
+         [&] {
+             const QByteArray turned = WithOrientation(plain, 8);
+             const QByteArray segment = WithApp1("", xmp);
+             QByteArray file = turned.left(2);
+             for (int i = 0; i < 300; ++i) file += segment;
+             file += turned.mid(2);
+             return file;
+         }(),
+         {80, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(folder / "photo.jpg", c.file);
+        const auto decoded = DecodeFile(folder / "photo.jpg");
+        EXPECT_EQ(QSize(decoded.naturalWidth, decoded.naturalHeight), c.natural);
+        EXPECT_EQ(decoded.pixels.size(), c.natural);
+    }
+}
+
 TEST(DecodeFile, TakesTheFormatFromTheContent) {
     TempFolder folder;
     const QImage image = Halves(40, 20);

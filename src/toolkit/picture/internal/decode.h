@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "stretch.h"
+#include "view_part.h"
 
 namespace toolkit::detail {
 
@@ -61,10 +62,6 @@ struct DecodeRequest {
 // kMaxPicturePixels.
 Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request);
 Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
-
-// The rectangle of a picture of `natural` size that shows in a view of `view` size when the
-// picture is centred in it, with `margin` pixels more on each side where there is picture.
-QRect CentredVisiblePart(const QSize& natural, const QSize& view, int margin);
 
 // The image to decode into: `reuse` when its size and format fit and nothing else shares its
 // pixels, else a new one (null when there is no memory for it). `reuse` is empty afterwards.

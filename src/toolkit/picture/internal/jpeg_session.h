@@ -1,0 +1,63 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+// One libjpeg decompression of a file, and the guard its calls run under.
+
+#include <cstddef>
+#include <cstdio>
+
+// After size_t and FILE, which it uses without including them.
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace toolkit::detail {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the guarded step that called into the library.
+struct ErrorManager : jpeg_error_mgr {
+    std::jmp_buf jump;
+};
+
+// Reads the file in large pieces; a file that ends early ends as if its end marker were there,
+// so that libjpeg warns, fills the missing rows grey and gives a whole picture.
+struct FileSource : jpeg_source_mgr {
+    int fd = -1;
+    JOCTET buffer[64 * 1024];
+};
+
+struct Session {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    FileSource source{};
+    bool created = false;
+    // The payload of the first APP1 segment that is EXIF data; every other APP1 is skipped
+    // unread, so that a file of many holds no more than this one.
+    std::vector<unsigned char> exif;
+    bool exifFound = false;
+
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+// Runs a step of libjpeg calls; false when the library failed in it. A step holds no object
+// that the jump out of it could skip.
+template <class Step>
+bool Guarded(Session& session, Step&& step) {
+    if (setjmp(session.errors.jump)) return false;
+    step();
+    return true;
+}
+
+// Starts the session on the file open at fd, read from its first byte, and reads the header.
+bool ReadHeader(Session& session, int fd);
+
+}  // namespace toolkit::detail

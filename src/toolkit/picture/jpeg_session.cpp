@@ -1,0 +1,108 @@
+#include "jpeg_session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "exif.h"
+
+namespace toolkit::detail {
+
+namespace {
+
+extern "C" {
+static void OnJpegError(j_common_ptr cinfo) {
+    std::longjmp(static_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+static void OnJpegMessage(j_common_ptr) {}  // warnings say nothing a user could act on
+static void InitSource(j_decompress_ptr) {}
+static void TermSource(j_decompress_ptr) {}
+static boolean FillInput(j_decompress_ptr cinfo) {
+    auto* source = static_cast<FileSource*>(cinfo->src);
+    ssize_t got = 0;
+    do {
+        got = ::read(source->fd, source->buffer, sizeof source->buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->next_input_byte = source->buffer;
+    source->bytes_in_buffer = static_cast<size_t>(got);
+    return TRUE;
+}
+static void SkipInput(j_decompress_ptr cinfo, long count) {
+    auto* source = static_cast<FileSource*>(cinfo->src);
+    if (count <= 0) return;
+    if (static_cast<size_t>(count) <= source->bytes_in_buffer) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= static_cast<size_t>(count);
+        return;
+    }
+    // Past the end the next read finds nothing, which reads as the end marker.
+    ::lseek(source->fd, count - static_cast<long>(source->bytes_in_buffer), SEEK_CUR);
+    source->bytes_in_buffer = 0;
+}
+
+// The next byte of the file; the source never suspends (past the end it gives an end marker).
+unsigned NextByte(j_decompress_ptr cinfo) {
+    jpeg_source_mgr* source = cinfo->src;
+    if (source->bytes_in_buffer == 0) (*source->fill_input_buffer)(cinfo);
+    --source->bytes_in_buffer;
+    return *source->next_input_byte++;
+}
+
+// An APP1 segment: the first one that is EXIF data is kept, the rest skipped.
+static boolean ReadApp1(j_decompress_ptr cinfo) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    const unsigned high = NextByte(cinfo);
+    const unsigned low = NextByte(cinfo);
+    long left = static_cast<long>((high << 8) | low) - 2;  // the length counts its two bytes
+    if (!session.exifFound && left > 0) {
+        unsigned char head[kExifSignatureLength];
+        std::size_t got = 0;
+        for (; got < kExifSignatureLength && static_cast<long>(got) < left; ++got) {
+            head[got] = static_cast<unsigned char>(NextByte(cinfo));
+        }
+        left -= static_cast<long>(got);
+        if (IsExifSignature(head, got)) {
+            session.exifFound = true;
+            session.exif.assign(head, head + got);
+            session.exif.reserve(got + static_cast<std::size_t>(left));
+            for (; left > 0; --left) {
+                session.exif.push_back(static_cast<unsigned char>(NextByte(cinfo)));
+            }
+        }
+    }
+    if (left > 0) (*cinfo->src->skip_input_data)(cinfo, left);
+    return TRUE;
+}
+}
+
+}  // namespace
+
+bool ReadHeader(Session& s, int fd) {
+    s.cinfo.err = jpeg_std_error(&s.errors);
+    s.errors.error_exit = OnJpegError;
+    s.errors.output_message = OnJpegMessage;
+    s.source.fd = fd;
+    s.source.init_source = InitSource;
+    s.source.fill_input_buffer = FillInput;
+    s.source.skip_input_data = SkipInput;
+    s.source.resync_to_restart = jpeg_resync_to_restart;
+    s.source.term_source = TermSource;
+    int header = JPEG_SUSPENDED;
+    const bool read = Guarded(s, [&] {
+        jpeg_create_decompress(&s.cinfo);
+        s.created = true;
+        s.cinfo.client_data = &s;
+        s.cinfo.src = &s.source;
+        jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, ReadApp1);
+        header = jpeg_read_header(&s.cinfo, TRUE);
+    });
+    return read && header == JPEG_HEADER_OK;
+}
+
+}  // namespace toolkit::detail
