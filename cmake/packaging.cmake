@@ -68,5 +68,7 @@ list(JOIN ORVINDEL_JAPANESE_FONTS " | " japanese_fonts)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, ${japanese_fonts}")
 unset(japanese_fonts)
+# Native on Wayland; without it the program still runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)

@@ -16,6 +16,9 @@ TEST_PACKAGES+=(locales)
 TEST_LOCALES=(en_US.UTF-8 ja_JP.UTF-8)
 # The checks after the tests: clang-format's layout and clang-tidy's findings.
 TEST_PACKAGES+=(clang-format clang-tidy)
+# The Wayland smoke tests: the program natively (Qt's Wayland plugin) in a headless sway, keys
+# through wtype's virtual keyboard, screenshots by grim.
+TEST_PACKAGES+=(qt6-wayland sway grim wtype)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 # scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
 # ImageMagick for seed pictures of the kinds Qt cannot write.

@@ -28,6 +28,7 @@ struct Application::Impl {
     QTranslator qtTexts;
     // A window manager can give the focus to a window that a minimized modal dialog blocks.
     desktop::FocusWatch focus{&desktop::BringBackModal};
+    desktop::ModalOnTop modalOnTop;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -89,11 +90,37 @@ void BringBackModal(QWidget* activated) {
     modal->activateWindow();
 }
 
+ModalOnTop::ModalOnTop() {
+    connection_ =
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* focused) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!focused || !modal || !modal->isVisible() || modal->windowHandle() == focused)
+                return;
+            // Only a window the modal form blocks; a message box over the modal form is its own.
+            const QWidget* widget = QWidget::find(focused->winId());
+            if (!widget || !widget->isWindow() || widget->isAncestorOf(modal)) return;
+            QTimer::singleShot(0, modal, [window = QPointer<QWidget>(modal)] {
+                if (!window || window != QApplication::activeModalWidget()) return;
+                // A Wayland client cannot raise a window, and sway only marks one that asks for the
+                // focus; but a window that maps anew gets the focus and the top.
+                if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+                    window->hide();
+                    window->show();
+                }
+                window->raise();
+                window->activateWindow();
+            });
+        });
+}
+
+ModalOnTop::~ModalOnTop() { QObject::disconnect(connection_); }
+
 double ScreenPixelRatio(const QWidget* widget) {
     const QWidget* window = widget->window();
     if (!window->property("screenPixels").toBool()) return 1.0;
-    const QScreen* screen = window->screen();
-    return screen ? screen->devicePixelRatio() : 1.0;
+    // The window's own, which its buffer has: after a change of the output's scale the screen
+    // tells the new one before the window is drawn at it.
+    return window->devicePixelRatioF();
 }
 
 }  // namespace toolkit::desktop

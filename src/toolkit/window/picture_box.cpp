@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 #include <optional>
 
@@ -57,6 +58,26 @@ class PictureWidget : public QFrame {
     ClickTracker click_;
 };
 
+// A window that works in screen pixels is resized, or exposed at its new scale, when its
+// screen's scale changes (or it moves to a screen of another scale): what stands in screen
+// pixels stands elsewhere in Qt's.
+class RescaleWatch : public QObject {
+  public:
+    explicit RescaleWatch(std::function<void()> rescaled) : rescaled_(std::move(rescaled)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal ||
+            event->type() == QEvent::Expose) {
+            rescaled_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> rescaled_;
+};
+
 }  // namespace
 
 struct PictureBox::Impl {
@@ -68,8 +89,12 @@ struct PictureBox::Impl {
     // On a form that works in screen pixels: the outer top-left corner in them, and where the
     // picture starts inside the widget, which Qt places in whole pixels of its own.
     std::optional<QPoint> place;
+    double placedRatio = 1.0;
     QPointF shift;
 
+    std::unique_ptr<QObject> rescaleWatch;
+
+    bool ScreenPixels() const { return widget->window()->property("screenPixels").toBool(); }
     int Border() const { return style.border ? 2 : 0; }
     QSize Inner() const { return widget->contentsRect().size(); }
     double Ratio() const { return desktop::ScreenPixelRatio(widget); }
@@ -82,6 +107,16 @@ struct PictureBox::Impl {
     }
     // One picture pixel to one screen pixel: the widget covers the picture's screen pixels.
     void PlaceInScreenPixels(double ratio) {
+        placedRatio = ratio;
+        if (ratio == 1.0) {
+            shift = {};
+            if (place) widget->move(*place);
+            if (style.autoSize && !picture.IsEmpty()) {
+                const int border = 2 * Border();
+                widget->resize(picture.Width() + border, picture.Height() + border);
+            }
+            return;
+        }
         const QPoint at = place.value_or((QPointF(widget->pos()) * ratio).toPoint());
         const int border = Border();
         const QRectF inner(QPointF(at) / ratio + QPointF(border, border),
@@ -124,6 +159,16 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         widget->setFrameStyle(QFrame::NoFrame);
     }
     widget->setFocusPolicy(style.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    if (impl_->ScreenPixels()) {
+        impl_->rescaleWatch = std::make_unique<RescaleWatch>([impl = impl_.get()] {
+            if (!impl->place || impl->Ratio() == impl->placedRatio) return;
+            impl->PlaceInScreenPixels(impl->Ratio());
+            impl->widget->update();
+        });
+        widget->window()->installEventFilter(impl_->rescaleWatch.get());
+        widget->window()->winId();
+        widget->window()->windowHandle()->installEventFilter(impl_->rescaleWatch.get());
+    }
     widget->paint = [impl = impl_.get()](QPainter& painter, const QRect& inner) {
         if (!impl->canvas.isNull() && impl->canvas.size() == inner.size()) {
             painter.drawImage(inner.topLeft(), impl->canvas);
@@ -159,13 +204,7 @@ PictureBox::~PictureBox() = default;
 void PictureBox::SetPicture(const Picture& picture) {
     impl_->picture = picture;
     if (impl_->style.autoSize && !picture.IsEmpty()) {
-        const double ratio = impl_->Ratio();
-        if (ratio != 1.0) {
-            impl_->PlaceInScreenPixels(ratio);
-        } else {
-            const int border = 2 * impl_->Border();
-            impl_->widget->resize(picture.Width() + border, picture.Height() + border);
-        }
+        impl_->PlaceInScreenPixels(impl_->Ratio());
     }
     if (!impl_->canvas.isNull()) impl_->ResetCanvas();
     impl_->widget->update();
@@ -187,13 +226,12 @@ int PictureBox::InnerHeight() const { return impl_->InnerPixels().height(); }
 
 void PictureBox::Move(double left, double top) {
     const QPoint at(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
-    const double ratio = impl_->Ratio();
-    if (ratio != 1.0) {
-        impl_->place = at;
-        impl_->PlaceInScreenPixels(ratio);
-    } else {
+    if (!impl_->ScreenPixels()) {
         impl_->widget->move(at);
+        return;
     }
+    impl_->place = at;
+    impl_->PlaceInScreenPixels(impl_->Ratio());
 }
 
 void PictureBox::Clear() {

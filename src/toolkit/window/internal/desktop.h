@@ -8,6 +8,7 @@
 // which screen the program's windows belong on.
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <functional>
 
 class QScreen;
@@ -37,6 +38,19 @@ class FocusWatch : public QAbstractNativeEventFilter {
 
 // A window was activated: if a modal form is up but minimized, it comes back.
 void BringBackModal(QWidget* activated);
+
+// Where the compositor stacks windows by the focus alone (Wayland), a window that a modal form
+// blocks can be activated above it: the modal form takes the focus back, and with it the top.
+class ModalOnTop {
+  public:
+    ModalOnTop();
+    ~ModalOnTop();
+    ModalOnTop(const ModalOnTop&) = delete;
+    ModalOnTop& operator=(const ModalOnTop&) = delete;
+
+  private:
+    QMetaObject::Connection connection_;
+};
 
 // Device pixels per Qt pixel for a widget on a form that works in screen pixels, else 1.
 double ScreenPixelRatio(const QWidget* widget);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Natively on Wayland, at scale 1: the viewer covers the output with the picture at its natural
+# size in the middle; the About box stays above the main window when that is activated; the
+# window closes with exit code 0.
+source "$(dirname "$0")/wayland.sh"
+
+mkdir "$FIXTURE/pictures"
+lined_picture "$FIXTURE/pictures/a-lined.bmp"
+wayland_start_compositor 1
+wayland_start_program "$FIXTURE/pictures"
+
+open_viewer
+[ "$(window rect Form2)" = "0 0 1280 1024" ] || fail "the viewer covers $(window rect Form2), not the output"
+[ "$(window fullscreen Form2)" = yes ] || fail "the viewer is not full screen"
+until_true 10 screen_channel_is 640 512 r 255 || fail "the picture did not show"
+shot viewer
+expect_picture_at viewer 490 412 300 200
+
+key Escape
+until_true 10 window_gone Form2 || fail "Esc did not close the viewer"
+until_true 10 window_focused Orvindel || fail "the main window did not get the focus back"
+
+# Help, then its one item; then the main window is activated by the compositor.
+key alt h
+key a
+ABOUT="Orvindelのバージョン情報"
+until_true 10 window_focused "$ABOUT" || fail "the About box did not open"
+swaymsg '[title="^Orvindel$"] focus' >/dev/null
+until_true 10 window_focused "$ABOUT" || fail "the About box stayed behind the main window"
+shot about
+key Escape
+until_true 10 window_gone "$ABOUT" || fail "Esc did not close the About box"
+
+close_main_and_expect_exit_0
+echo "wayland smoke passed"
