@@ -127,7 +127,12 @@ window_gone() { ! window rect "$1"; }
 wayland_start_program() {
     mkdir -p "$FIXTURE/.bin"
     cp "$BINARY" "$FIXTURE/.bin/orvindel"
-    (cd "$1" && exec env -u QT_QPA_PLATFORM "$FIXTURE/.bin/orvindel") >"$SMOKE_OUT/program.log" 2>&1 &
+    # A runtime folder of the program's own, as a session gives one; the compositor's socket by
+    # its whole path, since the compositor's folder may belong to another user.
+    mkdir -m 0700 "$FIXTURE/program-runtime"
+    (cd "$1" && exec env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$FIXTURE/program-runtime" \
+        WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$FIXTURE/.bin/orvindel") \
+        >"$SMOKE_OUT/program.log" 2>&1 &
     PROGRAM_PID=$!
     until_true 20 window_focused Orvindel || fail "the window Orvindel did not appear with the focus"
 }
