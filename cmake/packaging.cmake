@@ -68,7 +68,7 @@ list(JOIN ORVINDEL_JAPANESE_FONTS " | " japanese_fonts)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, ${japanese_fonts}")
 unset(japanese_fonts)
-# Native on Wayland; without it the program still runs through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Native on Wayland, else through XWayland; the bell through the sound server, else the X bell.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libcanberra-pulse")
 
 include(CPack)

@@ -7,6 +7,8 @@ BUILD="$ROOT/build"
 # libxcb for window-manager hints Qt does not set.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev qt6-translations-l10n
     libjpeg62-turbo-dev)
+# The beep is the desktop's bell sound, played through libcanberra.
+BUILD_PACKAGES+=(libcanberra-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
@@ -19,6 +21,8 @@ TEST_PACKAGES+=(clang-format clang-tidy)
 # The Wayland smoke tests: the program natively (Qt's Wayland plugin) in a headless sway, keys
 # through wtype's virtual keyboard, screenshots by grim.
 TEST_PACKAGES+=(qt6-wayland sway grim wtype)
+# The bell heard: a private sound server's null sink, recorded and measured.
+TEST_PACKAGES+=(pulseaudio pulseaudio-utils sox libcanberra-pulse)
 BENCH_PACKAGES=(libjpeg-turbo-progs)
 # scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
 # ImageMagick for seed pictures of the kinds Qt cannot write.

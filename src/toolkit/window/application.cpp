@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "bell.h"
 #include "desktop.h"
 #include "form_registry.h"
 #include "interface_font.h"
@@ -29,6 +30,7 @@ struct Application::Impl {
     // A window manager can give the focus to a window that a minimized modal dialog blocks.
     desktop::FocusWatch focus{&desktop::BringBackModal};
     desktop::ModalOnTop modalOnTop;
+    desktop::Bell bell;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
@@ -84,7 +86,7 @@ void DoEvents() {
 
 void Beep() {
     ++beeps;
-    QApplication::beep();
+    desktop::Bell::Ring();
 }
 
 int BeepCount() { return beeps; }
