@@ -119,4 +119,37 @@ TEST_F(BuildRunAheadTest, PaletteIndexesPastTheTableDrawInTheTablesLastColour) {
     }
 }
 
+TEST_F(BuildRunAheadTest, AFileDeletedOrOverwrittenDuringTheRunGetsABlankThumbnailAtItsTurn) {
+    // A large picture first holds the run while the workers read the small ones after it.
+    MakeFolder("pics");
+    testsupport::WritePicture(HostC("pics") / "a-large.bmp", 3000, 2000);
+    for (int k = 0; k < 25; ++k) {
+        const std::string file = (k < 10 ? "p0" : "p") + std::to_string(k) + ".bmp";
+        testsupport::WritePicture(HostC("pics") / file, 20 + 4 * k, 10 + 2 * k);
+    }
+    StartProgram();
+    main().Dir.SetPath("C:\\pics");
+    FileWatch watch(HostC("pics"));
+    bool changed = false;
+    DuringPump([&](int images) {
+        if (images != 1) return;
+        // The 4th and the 6th file are read already, or soon (on a single core, at their turn).
+        testsupport::WaitUntil([&] {
+            return watch.Count(FileWatch::What::Close, "p02.bmp") == 1 &&
+                   watch.Count(FileWatch::What::Close, "p04.bmp") == 1;
+        });
+        std::filesystem::remove(HostC("pics") / "p04.bmp");
+        testsupport::WriteBytes(HostC("pics") / "p02.bmp", "no picture any more");
+        changed = true;
+    });
+    PressShow();
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(main().ImageList1.ListImages.Count(), 26);
+    EXPECT_TRUE(AllOf(main().ImageList1.ListImages.Item(4).Pixels(), CanvasBack()));
+    EXPECT_TRUE(AllOf(main().ImageList1.ListImages.Item(6).Pixels(), CanvasBack()));
+    for (const int k : {2, 3, 5, 7, 26}) {
+        EXPECT_FALSE(AllOf(main().ImageList1.ListImages.Item(k).Pixels(), CanvasBack())) << k;
+    }
+}
+
 }  // namespace

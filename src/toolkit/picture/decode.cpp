@@ -21,7 +21,8 @@ namespace {
 constexpr int kAllocationLimitMb = static_cast<int>((kMaxPicturePixels * 4) >> 20);
 
 FileStamp StampFrom(const struct stat& status) {
-    return {static_cast<long long>(status.st_size),
+    return {static_cast<unsigned long long>(status.st_dev),
+            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
             static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
 }
 
@@ -174,6 +175,7 @@ void PadColourTable(QImage& image) {
 
 Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request) {
     const OpenedFile file(hostPath);
+    if (request.opened) *request.opened = file.Stamp();
     unsigned char head[2] = {};
     ssize_t got = 0;
     do {

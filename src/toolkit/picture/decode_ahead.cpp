@@ -22,6 +22,7 @@ struct DecodeAhead::State {
         std::exception_ptr error;  // also for a path no drive holds
         Status status = Status::Waiting;
         Picture picture;
+        detail::FileStamp stamp;  // of the file the worker read
     };
 
     int coverSide = 0;
@@ -53,12 +54,13 @@ struct DecodeAhead::State {
 
     // The file decoded and prepared as the caller wants it.
     Picture Prepared(const Slot& slot, std::function<void(long long)> admit,
-                     const std::atomic<bool>* stop) const {
+                     const std::atomic<bool>* stop, detail::FileStamp* opened) const {
         if (slot.error) std::rethrow_exception(slot.error);
         detail::DecodeRequest request;
         request.coverSide = coverSide;
         request.admit = std::move(admit);
         request.cancel = stop;
+        request.opened = opened;
         Picture decoded = detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
         return prepare ? prepare(decoded) : decoded;
     }
@@ -85,8 +87,9 @@ struct DecodeAhead::State {
             };
             Picture picture;
             std::exception_ptr error;
+            detail::FileStamp stamp;
             try {
-                picture = Prepared(slot, admit, &cancel);
+                picture = Prepared(slot, admit, &cancel, &stamp);
             } catch (const detail::Abandoned&) {
                 error = std::make_exception_ptr(std::runtime_error("abandoned"));
             } catch (...) {
@@ -96,6 +99,7 @@ struct DecodeAhead::State {
             held -= mine;
             slot.picture = std::move(picture);
             slot.error = error;
+            slot.stamp = stamp;
             slot.status = Status::Done;
             ++finished;
             done.notify_one();
@@ -156,26 +160,32 @@ Picture DecodeAhead::Take(std::size_t index) {
         }
     }
     State::Slot& slot = s.files[index];
-    if (slot.status == State::Status::Waiting) {
-        // Nobody has started it: no worker is free, or there is none. Decode it here.
-        s.Claim(index);
+    if (slot.status != State::Status::Waiting) {
+        s.done.wait(lock, [&] { return slot.status == State::Status::Done; });
+        const std::exception_ptr error = std::exchange(slot.error, nullptr);
+        Picture picture = std::move(slot.picture);
+        slot.picture = Picture();
         lock.unlock();
-        std::exception_ptr error;
-        Picture picture;
-        try {
-            picture = s.Prepared(slot, nullptr, nullptr);
-        } catch (...) {
-            error = std::current_exception();
+        // The worker's result stands for the file only while it is still the file the worker
+        // read; a file deleted, rewritten or replaced since is read again now, at its turn.
+        if (detail::StampOf(slot.host) == slot.stamp) {
+            if (error) std::rethrow_exception(error);
+            return picture;
         }
-        lock.lock();
-        slot.status = State::Status::Done;
-        if (error) std::rethrow_exception(error);
-        return picture;
+        return s.Prepared(slot, nullptr, nullptr, nullptr);
     }
-    s.done.wait(lock, [&] { return slot.status == State::Status::Done; });
-    const std::exception_ptr error = std::exchange(slot.error, nullptr);
-    Picture picture = std::move(slot.picture);
-    slot.picture = Picture();
+    // Nobody has started it: no worker is free, or there is none. Decode it here.
+    s.Claim(index);
+    lock.unlock();
+    std::exception_ptr error;
+    Picture picture;
+    try {
+        picture = s.Prepared(slot, nullptr, nullptr, nullptr);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    slot.status = State::Status::Done;
     if (error) std::rethrow_exception(error);
     return picture;
 }

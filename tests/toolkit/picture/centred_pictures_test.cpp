@@ -90,6 +90,18 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) 
     }
 }
 
+TEST_F(CentredPicturesTest, AFetchedPictureIsNotUsedOnceAnotherFileIsRenamedOverIt) {
+    testsupport::WriteSolidPicture(C("next.bmp"), 40, 30, 0xFF0000);
+    CentredPictures pictures(kViewerLimits);
+    pictures.FetchAhead({"C:\\next.bmp"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 1; }));
+    // The same size and modification time: only the inode tells them apart.
+    testsupport::WriteSolidPicture(C("other.bmp"), 40, 30, 0x0000FF);
+    fs::last_write_time(C("other.bmp"), fs::last_write_time(C("next.bmp")));
+    fs::rename(C("other.bmp"), C("next.bmp"));
+    EXPECT_EQ(Colour(pictures.Load("C:\\next.bmp", 400, 300)), 0x0000FFu);
+}
+
 TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
     testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
     testsupport::WriteSolidPicture(C("b.bmp"), 40, 30, 0x00FF00);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,55 @@ TEST_F(DecodeAheadTest, TheCallersLimitsSetTheWindowAndAreKeptToWhateverTheWorke
         // Without a prepare step, the picture as decoded.
         for (size_t i = 1; i < paths.size(); ++i) {
             EXPECT_EQ(ahead.Take(i).Pixels().width(), 40 + int(i));
+        }
+    }
+}
+
+TEST_F(DecodeAheadTest, AFileChangedAfterAWorkerReadItIsReadAgainAtItsTurn) {
+    namespace fs = std::filesystem;
+    const fs::path c = drives_.C();
+    struct Change {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+        int width;        // what the file gives at its turn; 0 for an error
+        unsigned colour;  // of its first pixel, when it is a solid picture
+    };
+    const Change changes[] = {
+        {"deleted", [](const fs::path& file) { fs::remove(file); }, 0, 0},
+        {"overwritten with text",
+         [](const fs::path& file) { testsupport::WriteBytes(file, "no picture"); }, 0, 0},
+        {"rewritten",
+         [](const fs::path& file) { testsupport::WriteSolidPicture(file, 55, 30, 0x00FF00); }, 55,
+         0x00FF00},
+        {"replaced by a rename, with the same size and time",
+         [c](const fs::path& file) {
+             testsupport::WriteSolidPicture(c / "other.bmp", 40, 30, 0x0000FF);
+             fs::last_write_time(c / "other.bmp", fs::last_write_time(file));
+             fs::rename(c / "other.bmp", file);
+         },
+         40, 0x0000FF},
+        {"left alone", [](const fs::path&) {}, 40, 0xFF0000},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        testsupport::WritePicture(c / "a.bmp", 30, 30);
+        testsupport::WriteSolidPicture(c / "b.bmp", 40, 30, 0xFF0000);
+        testsupport::FileWatch watch(c);
+        DecodeAhead ahead(std::vector<std::string>{"C:\\a.bmp", "C:\\b.bmp"}, 70, nullptr,
+                          toolkit::AheadLimits{2, 2, 1LL << 20});
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 2; }));
+        change.apply(c / "b.bmp");
+        ahead.Take(0);
+        if (change.width == 0) {
+            EXPECT_THROW(ahead.Take(1), toolkit::Error);
+            continue;
+        }
+        const toolkit::Picture picture = ahead.Take(1);
+        EXPECT_EQ(picture.Width(), change.width);
+        EXPECT_EQ(picture.Pixels().pixel(0, 0) & 0xFFFFFF, change.colour);
+        if (change.colour == 0xFF0000) {
+            EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "b.bmp"), 1)
+                << "a file left alone is read once";
         }
     }
 }

@@ -17,14 +17,17 @@
 
 namespace toolkit::detail {
 
-// What identifies one version of a file: a file rewritten since has another.
+// What identifies one version of a file: a file rewritten since, or another file renamed over
+// it, has another.
 struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
     long long size = -1;
     long long modifiedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file at this host path now; size -1 when it cannot be read.
+// The stamp of the file at this host path now; the default (size -1) when it cannot be read.
 FileStamp StampOf(const std::filesystem::path& hostPath);
 
 struct Decoded {
@@ -51,8 +54,11 @@ struct DecodeRequest {
     QImage reuse;
     // Told the memory the decode is about to take; it may wait, or throw to give up.
     std::function<void(long long bytes)> admit;
-    // Set from another thread to give up early; the JPEG decoder looks at it between rows.
+    // Set from another thread to give up early; the decoders look at it between small steps.
     const std::atomic<bool>* cancel = nullptr;
+    // Not null: set to the stamp of the file once it is open, whether the decode goes on to
+    // succeed or not.
+    FileStamp* opened = nullptr;
 };
 
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
