@@ -3,9 +3,14 @@
 #include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 
+#include "mounts.h"
 #include "toolkit/host/error.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +35,11 @@ std::string Folder(const fs::path& path) {
     return folder;
 }
 
+// Where the desktop mounts media and shares; a volume mounted there is a drive.
+bool IsDriveFolder(const std::string& point) {
+    return IsUnder(point, "/media") || IsUnder(point, "/run/media") || IsUnder(point, "/mnt");
+}
+
 // The volumes that get letters from D:, by mount point, each once; and the root's label.
 struct Mounted {
     std::string rootLabel;
@@ -41,8 +51,7 @@ Mounted Sorted(const std::vector<Volume>& volumes) {
         const std::string point = Folder(volume.mountPoint);
         if (point == "/") {
             mounted.rootLabel = volume.label;
-        } else if (IsUnder(point, "/media") || IsUnder(point, "/run/media") ||
-                   IsUnder(point, "/mnt")) {
+        } else if (IsDriveFolder(point)) {
             mounted.removable.push_back({point, volume.label});
         }
     }
@@ -58,13 +67,100 @@ Mounted Sorted(const std::vector<Volume>& volumes) {
     return mounted;
 }
 
+// One line of mountinfo: "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root
+// rw", the optional fields before the "-" any in number.
+struct Mount {
+    std::string device;  // major:minor
+    std::string root;    // the folder of the file system mounted here, "/" for all of it
+    std::string point;
+    std::string type;
+    std::string source;
+};
+
+// mountinfo writes a space, a tab, a line break and a backslash in a name as \ooo.
+std::string Unescaped(std::string_view field) {
+    std::string text;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                        [](char c) { return c >= '0' && c <= '7'; })) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+std::vector<Mount> ParsedMountInfo(std::string_view text) {
+    std::vector<Mount> mounts;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) fields.push_back(word);
+        const auto separator = std::find(fields.begin(), fields.end(), "-");
+        const auto before = separator - fields.begin();
+        if (before < 6 || fields.end() - separator < 3) continue;
+        mounts.push_back({fields[2], Unescaped(fields[3]), Unescaped(fields[4]), *(separator + 1),
+                          Unescaped(*(separator + 2))});
+    }
+    return mounts;
+}
+
+// File systems that the kernel or a service makes up, with no medium behind them.
+bool IsPseudo(const std::string& type) {
+    static constexpr std::array<std::string_view, 24> kTypes = {
+        "autofs",     "binfmt_misc", "bpf",      "cgroup",   "cgroup2", "configfs",
+        "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fusectl", "hugetlbfs",
+        "mqueue",     "nsfs",        "overlay",  "proc",     "pstore",  "ramfs",
+        "rpc_pipefs", "securityfs",  "sysfs",    "tmpfs",    "tracefs", "fuse.portal"};
+    return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+}
+
+bool IsNetworkShare(const std::string& type) {
+    static constexpr std::array<std::string_view, 13> kTypes = {
+        "nfs",  "nfs4",      "cifs",       "smb3",           "smbfs",       "9p",   "afs",
+        "ceph", "glusterfs", "fuse.sshfs", "fuse.glusterfs", "fuse.rclone", "ncpfs"};
+    return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+}
+
 }  // namespace
 
-std::vector<Volume> HostVolumes() {
+std::vector<Volume> VolumesInMountInfo(std::string_view mountinfo) {
+    const std::vector<Mount> mounts = ParsedMountInfo(mountinfo);
+    std::map<std::string, int> mountsOfDevice;
+    for (const Mount& mount : mounts) ++mountsOfDevice[mount.device];
     std::vector<Volume> volumes;
-    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        volumes.push_back(
-            {QFile::encodeName(info.rootPath()).toStdString(), info.name().toStdString()});
+    for (const Mount& mount : mounts) {
+        // A folder of a file system mounted elsewhere too: the same files under a second name.
+        const bool folderBound = mount.root != "/" && mountsOfDevice[mount.device] > 1;
+        const bool holdsVolume =
+            !IsPseudo(mount.type) &&
+            (IsNetworkShare(mount.type) || mount.source.compare(0, 5, "/dev/") == 0);
+        if (Folder(mount.point) == "/" || (holdsVolume && !folderBound)) {
+            volumes.push_back({mount.point, ""});
+        }
+    }
+    return volumes;
+}
+
+std::vector<Volume> HostVolumes() {
+    std::ifstream file("/proc/self/mountinfo");
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<Volume> volumes = VolumesInMountInfo(text.str());
+    // The labels of the drives-to-be, as the disk's by-label links give them.
+    for (Volume& volume : volumes) {
+        const std::string point = Folder(volume.mountPoint);
+        if (point == "/" || IsDriveFolder(point)) {
+            volume.label = QStorageInfo(QFile::decodeName(point.c_str())).name().toStdString();
+        }
     }
     return volumes;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "mounts.h"
 #include "paths.h"
 
 namespace {
@@ -94,6 +96,78 @@ TEST(DriveTable, GivesMediaTheLettersFromDInTheOrderOfTheirMountPoints) {
     EXPECT_EQ(Described(toolkit::DriveTable::FromVolumes(volumes)),
               (std::vector<std::string>{"C=/ [system]", "D=/media/me/disk", "E=/mnt/card",
                                         "F=/run/media/me/KINGSTON [KINGSTON]"}));
+}
+
+// The mount points that VolumesInMountInfo takes from a mountinfo text, one line a mount.
+std::vector<std::string> Points(const std::string& mountinfo) {
+    std::vector<std::string> points;
+    for (const auto& volume : toolkit::VolumesInMountInfo(mountinfo)) {
+        points.push_back(volume.mountPoint.string());
+    }
+    return points;
+}
+
+TEST(MountInfo, DrivesAreTheVolumesOfDevicesAndNetworkSharesUnderTheMediaFolders) {
+    const std::string mountinfo =
+        "22 28 0:21 / /proc rw,relatime shared:12 - proc proc rw\n"
+        "28 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "29 28 8:3 / /home rw,relatime shared:2 - ext4 /dev/sda3 rw\n"
+        "40 28 8:17 / /media/me/KINGSTON rw,nosuid,nodev shared:30 - vfat /dev/sdb1 rw\n"
+        // ntfs-3g and exfat-fuse: a device behind a FUSE file system with a made-up number.
+        "41 28 0:52 / /run/media/me/Data rw,nosuid shared:31 - fuseblk /dev/sdc1 rw\n"
+        "42 28 0:53 / /mnt/nas rw,relatime shared:32 - nfs4 nas:/photos rw,vers=4.2\n"
+        "43 28 0:54 / /mnt/share rw,relatime shared:33 - cifs //server/share rw\n"
+        "44 28 7:0 / /mnt/iso ro,relatime shared:34 - iso9660 /dev/loop0 ro\n"
+        // A stick formatted with btrfs, its subvolume mounted alone.
+        "45 28 0:60 /@data /media/me/backup rw shared:35 - btrfs /dev/sdd1 rw,subvol=/@data\n"
+        // A name with a space, which mountinfo writes as \040.
+        "46 28 8:33 / /media/me/My\\040Disk rw shared:36 - exfat /dev/sde1 rw\n"
+        // Not volumes: a read-only bind mount of a folder of the root file system, one of a
+        // folder of the stick, and file systems without a medium.
+        "50 28 8:2 /srv/pictures /mnt/pictures ro,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "51 28 8:17 /DCIM /mnt/camera rw shared:30 - vfat /dev/sdb1 rw\n"
+        "52 28 0:70 / /mnt/ram rw shared:40 - tmpfs tmpfs rw,size=1024k\n"
+        "53 28 0:71 / /mnt/merged rw shared:41 - overlay overlay rw,lowerdir=/a,upperdir=/b\n"
+        "54 28 0:72 / /media/auto rw shared:42 - autofs systemd-1 rw\n"
+        "55 28 0:73 / /mnt/proc rw shared:43 - proc proc rw\n"
+        "56 28 0:74 / /mnt/sandbox ro,nosuid shared:44 - tmpfs unavailable ro,size=4k\n";
+    EXPECT_EQ(Points(mountinfo),
+              (std::vector<std::string>{"/", "/home", "/media/me/KINGSTON", "/run/media/me/Data",
+                                        "/mnt/nas", "/mnt/share", "/mnt/iso", "/media/me/backup",
+                                        "/media/me/My Disk"}));
+    // And the letters they get: /home is reached through C:.
+    EXPECT_EQ(Described(toolkit::DriveTable::FromVolumes(toolkit::VolumesInMountInfo(mountinfo))),
+              (std::vector<std::string>{"C=/", "D=/media/me/KINGSTON", "E=/media/me/My Disk",
+                                        "F=/media/me/backup", "G=/mnt/iso", "H=/mnt/nas",
+                                        "I=/mnt/share", "J=/run/media/me/Data"}));
+}
+
+TEST(MountInfo, TheRootIsADriveWhateverHoldsItAndOddLinesArePassedOver) {
+    const struct {
+        const char* mountinfo;
+        std::vector<std::string> points;
+    } cases[] = {
+        // A container's root is an overlay; a btrfs root is a subvolume.
+        {"1 0 0:30 / / rw - overlay overlay rw\n", {"/"}},
+        {"1 0 0:31 /@ / rw - btrfs /dev/sda2 rw\n2 1 0:31 /@home /home rw - btrfs /dev/sda2 rw\n",
+         {"/"}},
+        // Optional fields, any in number, before the "-".
+        {"1 0 8:1 / / rw shared:1 master:2 propagate_from:3 - ext4 /dev/sda1 rw\n", {"/"}},
+        // No "-", too few fields, an empty line, an escape cut short.
+        {"1 0 8:1 / / rw ext4 /dev/sda1 rw\n"
+         "2 1 8:2 / - ext4 /dev/sdb1\n"
+         "\n"
+         "3 1 8:3 / /media/a\\04 rw - ext4 /dev/sdc1 rw\n",
+         {"/media/a\\04"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Points(c.mountinfo), c.points) << c.mountinfo;
+}
+
+TEST(MountInfo, TheHostsVolumesIncludeTheRoot) {
+    const auto volumes = toolkit::HostVolumes();
+    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(),
+                            [](const auto& volume) { return volume.mountPoint == "/"; }));
 }
 
 TEST(DriveTable, ReadAgainKeepsTheLettersOfTheVolumesStillThere) {
