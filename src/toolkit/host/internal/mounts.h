@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
 #include <string_view>
 #include <vector>
 
