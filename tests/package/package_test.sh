@@ -99,4 +99,12 @@ grep -qx 'License: Expat' "$ROOT/usr/share/doc/orvindel/copyright" || fail "the 
 page=$(gzip -dc "$ROOT/usr/share/man/man1/orvindel.1.gz")
 grep -q '^\.TH ORVINDEL 1' <<<"$page" || fail "the man page has no title"
 grep -q 'add\.dat' <<<"$page" || fail "the man page does not say where add.dat lives"
+# The keys and the mouse of each window.
+for heading in '^\.SH KEYS AND MOUSE' '^\.SS The main window' '^\.SS The viewer' \
+    '^\.SS The dialog that deletes favorites' '^\.SS The About box'; do
+    grep -q "$heading" <<<"$page" || fail "the man page lacks ${heading#^}"
+done
+for key in 'Alt+X' 'Alt+H' 'Alt+V' 'Alt+S' 'Alt+A' 'Alt+O' 'Alt+C' 'Right, Left' 'Esc' 'wheel' 'double click'; do
+    grep -qF "$key" <<<"$page" || fail "the man page does not mention $key"
+done
 echo "package test passed: $(basename "$DEB")"
