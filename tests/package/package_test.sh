@@ -91,6 +91,11 @@ for size in $sizes; do
     icon="$ROOT/usr/share/icons/hicolor/${size}x$size/apps/$ID.png"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the $size px icon is $(identify -format '%wx%h' "$icon")"
 done
+# The scalable icon is drawn as shapes, not as a grid of pixel squares.
+svg="$ROOT/usr/share/icons/hicolor/scalable/apps/$ID.svg"
+grep -q '<path ' "$svg" || fail "the scalable icon has no shapes"
+! grep -q 'crispEdges' "$svg" || fail "the scalable icon is drawn as pixel squares"
+[ "$(grep -c '<rect ' "$svg")" -le 8 ] || fail "the scalable icon is drawn as pixel squares"
 cmp -s "$ROOT/usr/share/icons/hicolor/32x32/apps/$ID.png" "$SOURCE/src/main/orvindel-icon.png" \
     || fail "the 32 px icon is not the window icon"
 [ "$(head -n 1 "$ROOT/usr/share/doc/orvindel/copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] \
