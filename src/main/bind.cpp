@@ -2,7 +2,7 @@
 
 namespace main_window {
 
-void Bind(app::Windows windows, MainLinks links) {
+void Bind(app::Windows windows, const MainLinks& links) {
     frmMain& main = windows.main;
     main.OnLoad = [&main, links] { main.Form_Load(links); };
     main.OnUnload = [&main, links](bool& cancel) { main.Form_Unload(cancel, links); };

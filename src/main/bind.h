@@ -7,6 +7,6 @@ namespace main_window {
 
 // Connects the main window's own handlers to its events; `links` is what its start-up and
 // shutdown reach beyond it.
-void Bind(app::Windows windows, MainLinks links);
+void Bind(app::Windows windows, const MainLinks& links);
 
 }  // namespace main_window

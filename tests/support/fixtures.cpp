@@ -45,10 +45,10 @@ TestDrives::TestDrives() {
     table.Add('D', d_.Path());
     table.Add('E', e_parent_.Path() / "no-medium");
     table.SetStartFolder("C:\\");
-    toolkit::InstallDriveTable(table);
+    host_.InstallDriveTable(table);
 }
 
-TestDrives::~TestDrives() { toolkit::InstallDriveTable(toolkit::DriveTable::FromHost()); }
+TestDrives::~TestDrives() = default;
 
 namespace {
 QImage PatternImage(int width, int height) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/host/host.h"
+
 class QScreen;
 class QWidget;
 
@@ -26,8 +28,9 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-// Installs a drive table of temporary folders: C: and D: exist, E: is a drive without a medium
-// (its root is missing). The folder list starts at C:\. The host's table comes back afterwards.
+// A host of its own with a drive table of temporary folders: C: and D: exist, E: is a drive
+// without a medium (its root is missing). The folder list starts at C:\. The application's host
+// is in use again afterwards, as it was.
 class TestDrives {
   public:
     TestDrives();
@@ -36,6 +39,7 @@ class TestDrives {
     const std::filesystem::path& D() const { return d_.Path(); }
 
   private:
+    toolkit::Host host_;
     TempFolder c_;
     TempFolder d_;
     TempFolder e_parent_;

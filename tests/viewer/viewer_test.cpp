@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "application_probe.h"
 #include "support/program_fixture.h"
 #include "toolkit/window/application.h"
 
@@ -54,9 +55,9 @@ TEST_F(ViewerTest, APictureLargerThanTheScreenIsCentredWithNegativeEdgesNotScale
 TEST_F(ViewerTest, ArrowReleasesStepThroughTheFolderAndBeepAtTheEnds) {
     OpenFolder({40, 60, 80});
     main().File.SetListIndex(0);
-    const int beeps = toolkit::BeepCount();
+    const int beeps = toolkit::detail::ApplicationProbe::BeepCount();
     Release(Qt::Key_Left);
-    EXPECT_EQ(toolkit::BeepCount(), beeps + 1);
+    EXPECT_EQ(toolkit::detail::ApplicationProbe::BeepCount(), beeps + 1);
     EXPECT_EQ(main().File.ListIndex(), 0);
     Release(Qt::Key_Right);
     EXPECT_EQ(main().File.ListIndex(), 1);
@@ -66,7 +67,7 @@ TEST_F(ViewerTest, ArrowReleasesStepThroughTheFolderAndBeepAtTheEnds) {
     EXPECT_EQ(viewer().Picture1.InnerWidth(), 80);
     EXPECT_EQ(viewer().Picture1.Left(), (viewer().InnerWidth() - 80) / 2);
     Release(Qt::Key_Right);
-    EXPECT_EQ(toolkit::BeepCount(), beeps + 2);
+    EXPECT_EQ(toolkit::detail::ApplicationProbe::BeepCount(), beeps + 2);
     EXPECT_EQ(main().File.ListIndex(), 2);
     EXPECT_EQ(viewer().Picture1.InnerWidth(), 80);
     Release(Qt::Key_Left);
@@ -77,9 +78,9 @@ TEST_F(ViewerTest, ArrowReleasesStepThroughTheFolderAndBeepAtTheEnds) {
 TEST_F(ViewerTest, FromNoSelectionRightShowsTheFirstAndLeftBeeps) {
     OpenFolder({40, 60});
     ASSERT_EQ(main().File.ListIndex(), -1);
-    const int beeps = toolkit::BeepCount();
+    const int beeps = toolkit::detail::ApplicationProbe::BeepCount();
     viewer().Picture1_KeyUp(37, 0);
-    EXPECT_EQ(toolkit::BeepCount(), beeps + 1);
+    EXPECT_EQ(toolkit::detail::ApplicationProbe::BeepCount(), beeps + 1);
     EXPECT_FALSE(viewer().Visible());
     viewer().Picture1_KeyUp(39, 0);
     EXPECT_EQ(main().File.ListIndex(), 0);
@@ -90,10 +91,10 @@ TEST_F(ViewerTest, FromNoSelectionRightShowsTheFirstAndLeftBeeps) {
 TEST_F(ViewerTest, AOneFileFolderBeepsBothWays) {
     OpenFolder({40});
     main().File.SetListIndex(0);
-    const int beeps = toolkit::BeepCount();
+    const int beeps = toolkit::detail::ApplicationProbe::BeepCount();
     Release(Qt::Key_Right);
     Release(Qt::Key_Left);
-    EXPECT_EQ(toolkit::BeepCount(), beeps + 2);
+    EXPECT_EQ(toolkit::detail::ApplicationProbe::BeepCount(), beeps + 2);
     EXPECT_EQ(main().File.ListIndex(), 0);
     EXPECT_EQ(viewer().Picture1.InnerWidth(), 40);
 }
@@ -160,7 +161,7 @@ TEST_F(ViewerTest, CharacterKeysAndClicksCloseIt) {
 TEST_F(ViewerTest, KeysWithoutACharacterDoNothing) {
     OpenFolder({40, 60});
     main().File.SetListIndex(0);
-    const int beeps = toolkit::BeepCount();
+    const int beeps = toolkit::detail::ApplicationProbe::BeepCount();
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown,
                         Qt::Key_F1, Qt::Key_F5, Qt::Key_Shift, Qt::Key_Control}) {
         QTest::keyClick(ImageWidget(), key);
@@ -189,7 +190,7 @@ TEST_F(ViewerTest, KeysWithoutACharacterDoNothing) {
         EXPECT_TRUE(viewer().Visible()) << k.what;
         EXPECT_EQ(main().File.ListIndex(), 0) << k.what;
     }
-    EXPECT_EQ(toolkit::BeepCount(), beeps);
+    EXPECT_EQ(toolkit::detail::ApplicationProbe::BeepCount(), beeps);
 }
 
 TEST_F(ViewerTest, AfterACloseTheNextPictureHasItsOwnSize) {

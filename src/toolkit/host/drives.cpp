@@ -12,6 +12,7 @@
 
 #include "mounts.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/host.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +23,6 @@ namespace {
 bool IsUnder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
-}
-
-std::unique_ptr<DriveTable>& Installed() {
-    static std::unique_ptr<DriveTable> table;
-    return table;
 }
 
 std::string Folder(const fs::path& path) {
@@ -281,15 +277,9 @@ std::optional<std::string> DriveTable::ToWindows(const fs::path& host) const {
     return std::string(1, letter) + ":\\" + rest;
 }
 
-void InstallDriveTable(DriveTable table) {
-    Installed() = std::make_unique<DriveTable>(std::move(table));
-}
+void InstallDriveTable(DriveTable table) { Host::Current().InstallDriveTable(std::move(table)); }
 
-const DriveTable& Drives() {
-    auto& table = Installed();
-    if (!table) table = std::make_unique<DriveTable>(DriveTable::FromHost());
-    return *table;
-}
+const DriveTable& Drives() { return Host::Current().Drives(); }
 
 void RereadDrives() {
     const DriveTable& now = Drives();

@@ -59,8 +59,8 @@ class DriveTable {
     bool fromHost_ = false;
 };
 
-// The table every control and loader uses: the host's, read on first use, unless a test
-// installs its own.
+// The table every control and loader uses, the current Host's (toolkit/host/host.h): the
+// host's own, read on first use, unless a test installs its own.
 void InstallDriveTable(DriveTable table);
 const DriveTable& Drives();
 // Reads the host's volumes again; a table a test installed stays as it is.

@@ -11,17 +11,13 @@
 
 #include "metadata.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/host.h"
 
 namespace fs = std::filesystem;
 
 namespace toolkit {
 
 namespace {
-
-std::unique_ptr<ProgramFolders>& Installed() {
-    static std::unique_ptr<ProgramFolders> folders;
-    return folders;
-}
 
 // XDG variables count only when they hold an absolute path; anything else is as if unset.
 std::optional<fs::path> AbsoluteFromEnvironment(const char* name) {
@@ -76,14 +72,10 @@ ProgramFolders ProgramFolders::FromHost() {
 }
 
 void InstallProgramFolders(ProgramFolders folders) {
-    Installed() = std::make_unique<ProgramFolders>(std::move(folders));
+    Host::Current().InstallProgramFolders(std::move(folders));
 }
 
-const ProgramFolders& Folders() {
-    auto& folders = Installed();
-    if (!folders) folders = std::make_unique<ProgramFolders>(ProgramFolders::FromHost());
-    return *folders;
-}
+const ProgramFolders& Folders() { return Host::Current().Folders(); }
 
 OwnFilePlace PlaceOwnFile(const std::string& name) {
     const ProgramFolders& folders = Folders();

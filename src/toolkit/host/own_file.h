@@ -15,6 +15,7 @@ struct ProgramFolders {
     std::filesystem::path userConfig;              // $XDG_CONFIG_HOME, else ~/.config
     static ProgramFolders FromHost();
 };
+// The current Host's (toolkit/host/host.h).
 void InstallProgramFolders(ProgramFolders folders);
 const ProgramFolders& Folders();
 

@@ -6,7 +6,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
+#include <stdexcept>
 
+#include "application_probe.h"
+#include "application_state.h"
 #include "bell.h"
 #include "desktop.h"
 #include "form_registry.h"
@@ -14,18 +17,34 @@
 #include "metadata.h"
 #include "qt_text.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/host.h"
 #include "toolkit/host/own_file.h"
 
 namespace toolkit {
 
 namespace {
-int beeps = 0;
-MousePointer screenPointer = MousePointer::Default;
+
+// Qt's application object with the window layer's state, so that the state is found wherever
+// Qt's application is.
+class ProgramApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    ApplicationState state;
+};
+
 }  // namespace
+
+ApplicationState& State() {
+    auto* application = dynamic_cast<ProgramApplication*>(QCoreApplication::instance());
+    if (!application) throw std::logic_error("the window layer is used with no application");
+    return application->state;
+}
 
 struct Application::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {}
-    QApplication app;
+    ProgramApplication app;
+    // Made once Qt's application is, since it hangs on it.
+    toolkit::Host host;
     QTranslator qtTexts;
     // A window manager can give the focus to a window that a minimized modal dialog blocks.
     desktop::FocusWatch focus{&desktop::BringBackModal};
@@ -51,6 +70,8 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 }
 
 Application::~Application() = default;
+
+Host& Application::HostServices() { return impl_->host; }
 
 int Application::Run() {
     if (FormRegistry::LoadedCount() == 0) return 0;
@@ -85,11 +106,11 @@ void DoEvents() {
 }
 
 void Beep() {
-    ++beeps;
+    ++State().beeps;
     desktop::Bell::Ring();
 }
 
-int BeepCount() { return beeps; }
+int detail::ApplicationProbe::BeepCount() { return State().beeps; }
 
 namespace {
 QRect ScreenGeometry() {
@@ -102,6 +123,7 @@ int ScreenWidthTwips() { return ScreenGeometry().width() * kTwipsPerPixel; }
 int ScreenHeightTwips() { return ScreenGeometry().height() * kTwipsPerPixel; }
 
 void SetScreenMousePointer(MousePointer pointer) {
+    MousePointer& screenPointer = State().screenPointer;
     if (pointer == screenPointer) return;
     screenPointer = pointer;
     if (pointer == MousePointer::Hourglass) {
@@ -111,7 +133,7 @@ void SetScreenMousePointer(MousePointer pointer) {
     }
 }
 
-MousePointer ScreenMousePointer() { return screenPointer; }
+MousePointer ScreenMousePointer() { return State().screenPointer; }
 
 void MsgBox(const std::string& text, MessageIcon icon) {
     // The program writes line breaks as CR LF; Qt breaks lines at LF alone.
@@ -121,7 +143,7 @@ void MsgBox(const std::string& text, MessageIcon icon) {
                     QString::fromUtf8(metadata::kTitle), shown, QMessageBox::Ok);
     box.setProperty("programText", ToQString(text));
     // The user must see the arrow over a message, whatever long work is under way.
-    const bool hourglass = screenPointer == MousePointer::Hourglass;
+    const bool hourglass = State().screenPointer == MousePointer::Hourglass;
     if (hourglass) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     box.exec();
     if (hourglass) QApplication::restoreOverrideCursor();

@@ -7,7 +7,11 @@
 
 namespace toolkit {
 
-// Owns the platform's application object; one per process, made first in main() or a test's main.
+class Host;
+
+// Owns the platform's application object and what the toolkit keeps for the whole program (the
+// host's drives and folders, the forms loaded, the last window frame, the beeps, the screen's
+// pointer); one per process, made first in main() or a test's main.
 class Application {
   public:
     Application(int& argc, char** argv);
@@ -17,6 +21,9 @@ class Application {
 
     // Runs the event loop until the last loaded form unloads; returns the exit code.
     int Run();
+
+    // The drives and the program's folders, which Drives() and Folders() reach.
+    Host& HostServices();
 
   private:
     struct Impl;
@@ -44,8 +51,6 @@ std::string OriginalFilename();
 void DoEvents();
 
 void Beep();
-// How many beeps this process has sounded; tests read it.
-int BeepCount();
 
 int ScreenWidthTwips();
 int ScreenHeightTwips();

@@ -5,21 +5,16 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "application_state.h"
 #include "form_impl.h"
 
 namespace toolkit {
-
-namespace {
-// The frame the window manager last put around a form. A form shown for the first time is
-// placed with it, since its own frame is known only once the window manager has framed it.
-QMargins lastFrame;
-}  // namespace
 
 // Puts the middle of the outer frame at the middle of the screen's free area.
 void Form::Impl::Centre() {
     const QScreen* screen = centreOn ? centreOn.data() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    centredWith = frame.isNull() ? lastFrame : frame;
+    centredWith = frame.isNull() ? State().lastFrame : frame;
     const QSize outer = window->size().grownBy(centredWith);
     const QRect area = screen->availableGeometry();
     const QPoint inner(area.x() + (area.width() - outer.width()) / 2 + centredWith.left(),
@@ -40,7 +35,7 @@ void Form::Impl::Framed() {
         return;
     }
     frame = margins;
-    lastFrame = margins;
+    State().lastFrame = margins;
     centring = false;
     if (margins != centredWith) Centre();
 }

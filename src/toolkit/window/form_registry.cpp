@@ -2,20 +2,18 @@
 
 #include <QCoreApplication>
 
+#include "application_state.h"
+
 namespace toolkit::FormRegistry {
 
-namespace {
-int loadedForms = 0;
-bool running = false;
-}  // namespace
-
-void Loaded() { ++loadedForms; }
+void Loaded() { ++State().loadedForms; }
 void Unloaded() {
     // Qt remembers an exit asked for outside the loop and ends every later loop at once, modal
     // ones too; so ask only while the program's own loop runs.
-    if (--loadedForms == 0 && running) QCoreApplication::exit(0);
+    ApplicationState& state = State();
+    if (--state.loadedForms == 0 && state.running) QCoreApplication::exit(0);
 }
-int LoadedCount() { return loadedForms; }
-void SetRunning(bool value) { running = value; }
+int LoadedCount() { return State().loadedForms; }
+void SetRunning(bool running) { State().running = running; }
 
 }  // namespace toolkit::FormRegistry

@@ -263,7 +263,8 @@ TEST_F(BarrierTest, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn) {
         // Twice: after the first failure the control and its handler work as before.
         for (int time = 1; time <= 2; ++time) {
             raise();
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return boxes.All().size() >= 1u * time; }));
+            ASSERT_TRUE(testsupport::WaitUntil(
+                [&] { return boxes.All().size() >= static_cast<size_t>(time); }));
             EXPECT_EQ(calls, time);
             EXPECT_EQ(boxes.All().back().text, kFailure);
             EXPECT_TRUE(boxes.All().back().critical);

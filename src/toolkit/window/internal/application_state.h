@@ -1,0 +1,27 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+#include <QMargins>
+
+#include "toolkit/window/geometry.h"
+
+namespace toolkit {
+
+// What the window layer keeps for the whole program; the application owns it.
+struct ApplicationState {
+    int loadedForms = 0;
+    bool running = false;  // Application::Run's loop, the one the last unload ends
+    // The frame the window manager last put around a form. A form shown for the first time is
+    // placed with it, since its own frame is known only once the window manager has framed it.
+    QMargins lastFrame;
+    int beeps = 0;
+    MousePointer screenPointer = MousePointer::Default;
+};
+
+// The application's; throws std::logic_error while there is none.
+ApplicationState& State();
+
+}  // namespace toolkit
