@@ -57,6 +57,19 @@ double PeakMegabytes(int who) {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// The resident size now, from the kernel's own line for it.
+double ResidentMegabytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %lf", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb / 1024.0;
+}
+
 bool IsJpeg(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
@@ -219,13 +232,16 @@ class ProgramPath {
         return true;
     }
 
+    // The folder entered in the folder list, as a user picks it.
+    void Enter(const fs::path& dir) { program_.Main().Dir.SetPath(ProgramForm(dir)); }
+
     // The whole build run over a folder, with its progress bar and pump: milliseconds a file.
+    // The run state stays from one run to the next, as in the program.
     double Run(const fs::path& dir) {
         main_window::frmMain& main = program_.Main();
-        main.Dir.SetPath(ProgramForm(dir));
-        thumbs::RunState state;
+        if (main.File.Path() != ProgramForm(dir)) Enter(dir);
         const auto start = Clock::now();
-        thumbs::MakeThumbnails(program_.windows(), state);
+        thumbs::MakeThumbnails(program_.windows(), state_);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         return main.File.ListCount() ? ms / main.File.ListCount() : 0;
     }
@@ -235,6 +251,7 @@ class ProgramPath {
         return toolkit::Drives().ToWindows(fs::absolute(path)).value_or("");
     }
     app::Program program_;
+    thumbs::RunState state_;
 };
 
 // The naive way: decode whole, scale the whole picture down, draw it.
@@ -289,9 +306,16 @@ int Measure(const std::string& mode, const fs::path& dir, int repeat) {
     double childPeak = 0;
     std::function<bool(const fs::path&)> build;
     if (mode == "run") {
+        // REPEAT 2 or more: 表示 pressed again at once, the second run timed on its own.
         program = std::make_unique<ProgramPath>();
-        std::printf("run\t%.2f\n", program->Run(dir));
+        program->Enter(dir);
+        toolkit::DoEvents();
+        const double before = ResidentMegabytes();
+        std::printf("run\t%.3f\n", program->Run(dir));
         std::printf("peak\t%.1f\n", PeakMegabytes(RUSAGE_SELF));
+        std::printf("before\t%.1f\n", before);
+        std::printf("after\t%.1f\n", ResidentMegabytes());
+        for (int r = 1; r < repeat; ++r) std::printf("second\t%.3f\n", program->Run(dir));
         return 0;
     }
     if (mode == "program") {

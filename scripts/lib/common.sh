@@ -23,7 +23,10 @@ TEST_PACKAGES+=(clang-format clang-tidy)
 TEST_PACKAGES+=(qt6-wayland sway grim wtype)
 # The bell heard: a private sound server's null sink, recorded and measured.
 TEST_PACKAGES+=(pulseaudio pulseaudio-utils sox libcanberra-pulse)
-BENCH_PACKAGES=(libjpeg-turbo-progs)
+# bench/speed: djpeg for the decode limit, real photos from Debian's wallpaper packages, ImageMagick
+# to read their sizes and Xvfb for runs through the X server.
+BENCH_PACKAGES=(libjpeg-turbo-progs lomiri-wallpapers plasma-workspace-wallpapers mate-backgrounds
+    imagemagick xvfb)
 # scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
 # ImageMagick for seed pictures of the kinds Qt cannot write.
 FUZZ_PACKAGES=(clang libclang-rt-dev imagemagick)
