@@ -24,7 +24,8 @@ class Control {
     void SetToolTip(const std::string& text);  // one line: a file name, or a few words
     void SetFocus();
     bool HasFocus() const;
-    void Refresh();
+    // Paints the control on screen now.
+    virtual void Refresh();
 
     // Position and size in the container, in pixels.
     int Left() const;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -86,6 +87,12 @@ struct PictureBox::Impl {
     QWidget* children = nullptr;
     Picture picture;
     QImage canvas;  // the persistent image, made on the first drawing
+    // The part of the canvas drawn since it was last painted on screen, in canvas pixels.
+    QRegion dirty;
+    // Whether the canvas holds nothing but the back colour, and the image that Image() gives
+    // for it then: every blank copy shares one.
+    bool blank = false;
+    Picture blankImage;
     // On a form that works in screen pixels: the outer top-left corner in them, and where the
     // picture starts inside the widget, which Qt places in whole pixels of its own.
     std::optional<QPoint> place;
@@ -140,12 +147,60 @@ struct PictureBox::Impl {
     }
 
     void ResetCanvas() {
-        canvas = QImage(Inner().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        const QSize size = Inner().expandedTo(QSize(1, 1));
+        // The same buffer again when no copy shares it.
+        if (canvas.size() != size || !canvas.isDetached()) {
+            canvas = QImage(size, QImage::Format_RGB32);
+        }
         canvas.fill(ToQColor(style.backColor));
-        QPainter painter(&canvas);
-        DrawPicture(painter, QPoint(0, 0));
+        blank = picture.IsEmpty();
+        if (!blank) {
+            QPainter painter(&canvas);
+            DrawPicture(painter, QPoint(0, 0));
+        }
+        Changed(canvas.rect());
+    }
+
+    // The canvas changed in `part`: that part of the widget is painted again, and only that,
+    // so that a sibling overlapping elsewhere is left alone.
+    void Changed(const QRect& part) {
+        if (part.isEmpty()) return;
+        dirty += part;
+        if (canvas.size() == Inner()) {
+            widget->update(part.translated(widget->contentsRect().topLeft()));
+        } else {
+            widget->update();
+        }
+    }
+    void ChangedAll() {
+        dirty += QRect(QPoint(0, 0), Inner().expandedTo(canvas.size()));
+        widget->update();
     }
 };
+
+namespace {
+
+// The smallest rectangle holding every pixel of `part` that is not `color` yet.
+QRect Unlike(const QImage& image, const QRect& part, QRgb color) {
+    const QRect area = part & image.rect();
+    int left = area.right() + 1, right = area.left() - 1, top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = area.left();
+        while (first <= area.right() && line[first] == color) ++first;
+        if (first > area.right()) continue;
+        int last = area.right();
+        while (line[last] == color) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
 
 PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxStyle& style)
     : Control(parent, new PictureWidget, place), impl_(std::make_unique<Impl>()) {
@@ -163,13 +218,14 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         impl_->rescaleWatch = std::make_unique<RescaleWatch>([impl = impl_.get()] {
             if (!impl->place || impl->Ratio() == impl->placedRatio) return;
             impl->PlaceInScreenPixels(impl->Ratio());
-            impl->widget->update();
+            impl->ChangedAll();
         });
         widget->window()->installEventFilter(impl_->rescaleWatch.get());
         widget->window()->winId();
         widget->window()->windowHandle()->installEventFilter(impl_->rescaleWatch.get());
     }
     widget->paint = [impl = impl_.get()](QPainter& painter, const QRect& inner) {
+        impl->dirty -= painter.clipRegion().translated(-inner.topLeft());
         if (!impl->canvas.isNull() && impl->canvas.size() == inner.size()) {
             painter.drawImage(inner.topLeft(), impl->canvas);
             return;
@@ -207,7 +263,7 @@ void PictureBox::SetPicture(const Picture& picture) {
         impl_->PlaceInScreenPixels(impl_->Ratio());
     }
     if (!impl_->canvas.isNull()) impl_->ResetCanvas();
-    impl_->widget->update();
+    impl_->ChangedAll();
 }
 
 Picture PictureBox::GetPicture() const { return impl_->picture; }
@@ -216,7 +272,7 @@ void PictureBox::SetBackColor(Color color) {
     impl_->style.backColor = color;
     // A new back colour clears the persistent drawing.
     if (!impl_->canvas.isNull()) impl_->ResetCanvas();
-    impl_->widget->update();
+    impl_->ChangedAll();
 }
 Color PictureBox::BackColor() const { return impl_->style.backColor; }
 void PictureBox::SetForeColor(Color color) { impl_->style.foreColor = color; }
@@ -234,9 +290,16 @@ void PictureBox::Move(double left, double top) {
     impl_->PlaceInScreenPixels(impl_->Ratio());
 }
 
-void PictureBox::Clear() {
-    impl_->ResetCanvas();
-    impl_->widget->update();
+void PictureBox::Clear() { impl_->ResetCanvas(); }
+
+void PictureBox::Refresh() {
+    // Nothing drawn since the last paint: the screen shows the canvas already.
+    if (impl_->dirty.isEmpty() || !impl_->widget->isVisible()) return;
+    const QRegion part = impl_->canvas.size() == impl_->Inner()
+                             ? impl_->dirty.translated(impl_->widget->contentsRect().topLeft())
+                             : QRegion(impl_->widget->rect());
+    impl_->dirty = QRegion();
+    impl_->widget->repaint(part);
 }
 
 void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
@@ -245,15 +308,32 @@ void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
     const int top = static_cast<int>(std::lround(std::min(y1, y2)));
     const int right = static_cast<int>(std::lround(std::max(x1, x2)));
     const int bottom = static_cast<int>(std::lround(std::max(y1, y2)));
-    QPainter painter(&canvas);
-    painter.fillRect(QRect(left, top, right - left, bottom - top),
-                     ToQColor(impl_->style.foreColor));
-    impl_->widget->update();
+    const QRect box(left, top, right - left, bottom - top);
+    const QRgb color = ToQColor(impl_->style.foreColor).rgb();
+    // Only the pixels that change are drawn and shown again: a progress bar that grows by less
+    // than a pixel changes none.
+    const QRect change = Unlike(canvas, box, color);
+    if (change.isEmpty()) return;
+    for (int y = change.top(); y <= change.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+        std::fill(line + change.left(), line + change.right() + 1, color);
+    }
+    impl_->blank = false;
+    impl_->Changed(change);
 }
 
 Picture PictureBox::Image() const {
     if (impl_->canvas.isNull() || impl_->canvas.size() != impl_->Inner()) impl_->ResetCanvas();
-    return Picture(impl_->canvas);
+    if (impl_->blank) {
+        const detail::PictureData* shared = detail::PictureAccess::Of(impl_->blankImage);
+        if (!shared || shared->pixels.size() != impl_->canvas.size() ||
+            shared->pixels.pixel(0, 0) != impl_->canvas.pixel(0, 0)) {
+            impl_->blankImage = Picture(impl_->canvas.convertToFormat(QImage::Format_RGB888));
+        }
+        return impl_->blankImage;
+    }
+    // Three bytes a pixel hold every pixel of the canvas, which has no transparency.
+    return Picture(impl_->canvas.convertToFormat(QImage::Format_RGB888));
 }
 
 QWidget* PictureBox::ContainerWidget() const {
@@ -280,7 +360,8 @@ void StretchBlt(PictureBox& dst, int dx, int dy, int dw, int dh, const PictureBo
         detail::StretchImage(canvas, target, data->pixels,
                              detail::PixelRect(*data, sx, sy, sw, sh));
     }
-    dst.impl_->widget->update();
+    dst.impl_->blank = false;
+    dst.impl_->Changed(target & canvas.rect());
 }
 
 }  // namespace toolkit

@@ -44,9 +44,13 @@ class PictureBox : public Control, public Container {
 
     // The persistent image becomes the back colour, with the picture over it.
     void Clear();
+    // Paints now what was drawn since the last paint, and nothing when nothing was.
+    void Refresh() override;
     // A box from (x1, y1) to (x2, y2) filled with the fore colour; x2 and y2 are exclusive.
     void FillBox(double x1, double y1, double x2, double y2);
-    // A copy of the persistent image; later drawing leaves the copy unchanged.
+    // A copy of the persistent image; later drawing leaves the copy unchanged. It holds the
+    // pixels in the least memory that keeps them exactly, and the copies of a blank image
+    // share one.
     Picture Image() const;
 
     QWidget* ContainerWidget() const override;
