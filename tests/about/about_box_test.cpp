@@ -123,31 +123,9 @@ TEST_F(AboutBoxTest, ShowsTheMainWindowsIcon) {
     EXPECT_TRUE(about().Icon().SameAs(main().Icon()));
 }
 
-TEST_F(AboutBoxTest, LayoutFollowsTheTwipsTable) {
+// Its places and sizes are in the one table of every window's (tests/app/layout_test.cpp).
+TEST_F(AboutBoxTest, TheTextsAreReadOnlyOnTheButtonFace) {
     StartCountingLoads();
-    EXPECT_EQ(about().InnerWidth(), 382);
-    EXPECT_EQ(about().InnerHeight(), 84);
-    struct Place {
-        const char* name;
-        const toolkit::Control& control;
-        int left, top, width, height;
-    } places[] = {
-        {"txtDisclaimer", about().txtDisclaimer, 112, 64, 161, 18},
-        {"txtHttp", about().txtHttp, 112, 48, 161, 17},
-        {"picIcon", about().picIcon, 16, 16, 36, 36},
-        {"cmdOK", about().cmdOK, 284, 56, 87, 23},
-        {"Label2", about().Label2, 64, 64, 41, 17},
-        {"Label1", about().Label1, 64, 48, 41, 17},
-        {"lblTitle", about().lblTitle, 64, 16, 305, 17},
-        {"lblVersion", about().lblVersion, 64, 32, 305, 17},
-    };
-    for (const auto& p : places) {
-        SCOPED_TRACE(p.name);
-        EXPECT_EQ(p.control.Left(), p.left);
-        EXPECT_EQ(p.control.Top(), p.top);
-        EXPECT_EQ(p.control.Width(), p.width);
-        EXPECT_EQ(p.control.Height(), p.height);
-    }
     for (const toolkit::TextBox* box : {&about().txtHttp, &about().txtDisclaimer}) {
         EXPECT_TRUE(box->ReadOnly());
         EXPECT_EQ(box->BackColor(), toolkit::colors::kButtonFace);

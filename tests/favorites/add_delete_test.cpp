@@ -35,31 +35,11 @@ class AddDeleteTest : public testsupport::FavoritesTest {
 
 const Texts kFive{"C:\\1", "C:\\2", "C:\\3", "C:\\4", "C:\\5"};
 
-TEST_F(AddDeleteTest, IsLaidOutInTwipsAsFifteenthsOfAPixel) {
+// Its places and sizes are in the one table of every window's (tests/app/layout_test.cpp).
+TEST_F(AddDeleteTest, ShowsItsCaptionsAndTakesTabInOrder) {
     StartWith({"C:\\a"});
     WithDialog([](favorites::frmAddDelete& d) {
         EXPECT_EQ(d.Caption(), "フォルダのアドレスを削除");
-        EXPECT_EQ(d.InnerWidth(), 403);
-        EXPECT_EQ(d.InnerHeight(), 241);
-        struct Place {
-            const char* name;
-            const toolkit::Control& control;
-            int left, top, width, height;
-        } places[] = {
-            {"Label1", d.Label1, 8, 8, 385, 25},
-            {"List1", d.List1, 8, 32, 385, 130},
-            {"Command1", d.Command1, 16, 168, 121, 25},
-            {"Frame1", d.Frame1, 8, 192, 385, 9},
-            {"cmdOK", d.cmdOK, 208, 208, 81, 25},
-            {"cmdCancel", d.cmdCancel, 304, 208, 81, 25},
-        };
-        for (const Place& p : places) {
-            SCOPED_TRACE(p.name);
-            EXPECT_EQ(p.control.Left(), p.left);
-            EXPECT_EQ(p.control.Top(), p.top);
-            EXPECT_EQ(p.control.Width(), p.width);
-            EXPECT_EQ(p.control.Height(), p.height);
-        }
         EXPECT_EQ(d.Label1.Caption(),
                   "お気に入りから削除するフォルダのパスをチェックしてください。");
         EXPECT_EQ(d.Command1.Caption(), "すべてチェック(&A)");

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/example_favorites.h"
 #include "toolkit/host/ansi.h"
 #include "toolkit/host/error.h"
 
 namespace {
 
-const std::string kExample("C:\\Photos\r\nD:\\\x89\xE6\x91\x9C\r\n");
+const std::string& kExample = testsupport::kExampleFavorites;
 
 std::vector<std::string> Entries(const favorites::BookmarkFile& file) {
     return {file.entries.begin(), file.entries.end()};

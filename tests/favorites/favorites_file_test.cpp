@@ -13,6 +13,7 @@
 #include "about/frm_about.h"
 #include "favorites/bookmarks.h"
 #include "favorites_fixture.h"
+#include "support/example_favorites.h"
 #include "support/permissions.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ namespace {
 
 class FavoritesFileTest : public testsupport::FavoritesTest {};
 
-const std::string kExample("C:\\Photos\r\nD:\\\x89\xE6\x91\x9C\r\n");
+const std::string& kExample = testsupport::kExampleFavorites;
 
 TEST_F(FavoritesFileTest, TheExampleFileLoadsAndSavesAsItsTwentyBytes) {
     WriteBytes(AddDat(), kExample);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "favorites_fixture.h"
+#include "support/example_favorites.h"
 #include "support/permissions.h"
 #include "toolkit/host/own_file.h"
 
@@ -14,7 +15,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const std::string kShipped("C:\\Photos\r\nD:\\\x89\xE6\x91\x9C\r\n");
+// The example list, as a distribution ships it beside the executable.
+const std::string& kShipped = testsupport::kExampleFavorites;
 
 // Where the executable's folder cannot hold add.dat, the list lives in the user's settings folder
 // D:\config\orvindel; the same bytes, the same rules.

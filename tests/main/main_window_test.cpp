@@ -97,28 +97,11 @@ TEST_F(MainWindowTest, StartUpInAnEmptyFolderDisablesShow) {
     EXPECT_EQ(main().Picture4.BackColor(), toolkit::colors::kButtonFace);
 }
 
-TEST_F(MainWindowTest, LayoutFollowsTheTwipsTable) {
+// Its places and sizes are in the one table of every window's (tests/app/layout_test.cpp).
+TEST_F(MainWindowTest, ShowsItsCaptionsAndStartingStates) {
     StartProgram();
-    EXPECT_EQ(main().InnerWidth(), 369);
-    EXPECT_EQ(main().InnerHeight(), 297);
-    EXPECT_EQ(main().Picture3.InnerWidth(), 70);
-    EXPECT_EQ(main().Picture3.InnerHeight(), 70);
     EXPECT_FALSE(main().Picture3.Visible());
     EXPECT_FALSE(main().Picture2.Visible());
-    EXPECT_EQ(main().Picture4.InnerWidth(), 169 - 4);
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(main().Command1(i).Left(), (i % 2) * 96);
-        EXPECT_EQ(main().Command1(i).Top(), (i / 2) * 88);
-        EXPECT_EQ(main().Command1(i).Width(), 97);
-        EXPECT_EQ(main().Command1(i).Height(), 89);
-    }
-    // The frame starts 240 twips above the inner area, so the drive list stands at its top.
-    EXPECT_EQ(main().Drive.Top(), 16);
-    EXPECT_EQ(main().Drive.Widget()->mapTo(main().Window(), QPoint(0, 0)).y() -
-                  main().ContainerWidget()->mapTo(main().Window(), QPoint(0, 0)).y(),
-              0);
-    EXPECT_EQ(main().VScroll1.Left(), 344);
     EXPECT_EQ(main().cmdShow.Caption(), "表示(&V)");
     EXPECT_EQ(main().cmdCancel.Caption(), "中止(&S)");
     EXPECT_EQ(main().mnuBookMark.Caption(), "お気に入り(&X)");
