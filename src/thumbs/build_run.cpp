@@ -45,17 +45,10 @@ toolkit::AheadLimits RunLimits() {
     return limits;
 }
 
-}  // namespace
-
-void MakeThumbnails(const app::Windows& windows, RunState& state) {
-    main_window::frmMain& main = windows.main;
-    app::Module& module = windows.module;
-    if (state.running) return;
-    const RunningFlag flag(state);
-
+// Set up: the hourglass, Stop instead of Show, and the image list and the grid emptied.
+void SetUp(main_window::frmMain& main, app::Module& module) {
     main.SetMousePointer(toolkit::MousePointer::Hourglass);
     main.ImageList1.ListImages.Clear();
-    const std::int16_t n = FileCount(main.File);
     module.intThumbCount = 0;
     main.cmdCancel.SetEnabled(true);
     main.cmdShow.SetEnabled(false);
@@ -65,6 +58,72 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
         main.Command1(i).SetVisible(false);
         main.Command1(i).Refresh();
     }
+}
+
+// Draw one: file i of the list into the image list, taken from the decode-ahead while it is the
+// file the run started with.
+void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
+             const std::vector<std::string>& paths, int side, toolkit::DecodeAhead& ahead) {
+    // A list changed under the run (by an event pumped) names another file: that one is read.
+    DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i),
+                  [&](const std::string& path, int canvasSide) {
+                      return path == paths[i] && canvasSide == side
+                                 ? ahead.Take(i)
+                                 : toolkit::LoadPictureForSide(path, canvasSide);
+                  });
+    main.ImageList1.ListImages.Add(main.Picture3.Image());
+}
+
+// Draw the progress: the bar filled for `done` of `n` files.
+void DrawProgress(toolkit::PictureBox& bar, std::int16_t done, std::int16_t n) {
+    const auto x = static_cast<float>(static_cast<double>(done) / n * bar.InnerWidth());
+    bar.FillBox(0, 0, x, bar.InnerHeight());
+    bar.Refresh();
+}
+
+// Notice an overrun: another folder (or the same one entered anew) emptied the list and the grid
+// and set the buttons for itself; this run's names and count mean nothing there.
+bool Overrun(const main_window::frmMain& main, std::int16_t drawn, const std::string& listed) {
+    return main.ImageList1.ListImages.Count() != drawn || main.File.Path() != listed;
+}
+
+void GiveUp(main_window::frmMain& main, app::Module& module) {
+    module.intThumbCount = 0;
+    main.Picture4.Clear();
+    main.cmdCancel.SetEnabled(false);
+    main.SetMousePointer(toolkit::MousePointer::Default);
+}
+
+// Finish: the scroll bar for the thumbnails drawn, the first of them shown, Show back.
+void Finish(const app::Windows& windows) {
+    main_window::frmMain& main = windows.main;
+    const app::Module& module = windows.module;
+    main.Picture4.Clear();
+    if (module.intThumbCount > module.intLastButton) {
+        main.VScroll1.SetMax(
+            static_cast<std::int16_t>((module.intThumbCount - module.intLastButton) / 2));
+        main.VScroll1.SetValue(0);
+        main.VScroll1.SetEnabled(true);
+    } else {
+        main.VScroll1.SetMax(0);
+        main.VScroll1.SetValue(0);
+        main.VScroll1.SetEnabled(false);
+    }
+    ShowThumbnails(windows);
+    main.cmdCancel.SetEnabled(false);
+    main.cmdShow.SetEnabled(true);
+    main.SetMousePointer(toolkit::MousePointer::Default);
+}
+
+}  // namespace
+
+void MakeThumbnails(const app::Windows& windows, RunState& state) {
+    main_window::frmMain& main = windows.main;
+    app::Module& module = windows.module;
+    if (state.running) return;
+    const RunningFlag flag(state);
+    SetUp(main, module);
+    const std::int16_t n = FileCount(main.File);
     const std::string listed = main.File.Path();
     const std::string folder = app::JoinFolder(listed);
 
@@ -82,52 +141,19 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
         RunLimits());
 
     for (std::int16_t i = 0; i < n; ++i) {
-        // A list changed under the run (by an event pumped) names another file: that one is read.
-        DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i),
-                      [&](const std::string& path, int canvasSide) {
-                          return path == paths[i] && canvasSide == side
-                                     ? ahead.Take(i)
-                                     : toolkit::LoadPictureForSide(path, canvasSide);
-                      });
-        main.ImageList1.ListImages.Add(main.Picture3.Image());
-        const int width = main.Picture4.InnerWidth();
-        const int height = main.Picture4.InnerHeight();
-        const auto x = static_cast<float>(static_cast<double>(i + 1) / n * width);
-        main.Picture4.FillBox(0, 0, x, height);
-        main.Picture4.Refresh();
-
+        DrawOne(main, i, folder, paths, side, ahead);
+        DrawProgress(main.Picture4, static_cast<std::int16_t>(i + 1), n);
         toolkit::DoEvents();
-
         // Closed: the window and its controls are not touched again.
         if (!main.Loaded()) return;
-        // Another folder (or the same one entered anew) emptied the list and the grid and set
-        // the buttons for itself; this run's names and count mean nothing there.
-        if (main.ImageList1.ListImages.Count() != i + 1 || main.File.Path() != listed) {
-            module.intThumbCount = 0;
-            main.Picture4.Clear();
-            main.cmdCancel.SetEnabled(false);
-            main.SetMousePointer(toolkit::MousePointer::Default);
+        if (Overrun(main, static_cast<std::int16_t>(i + 1), listed)) {
+            GiveUp(main, module);
             return;
         }
         if (!main.cmdCancel.Enabled()) break;
         ++module.intThumbCount;
     }
-
-    main.Picture4.Clear();
-    if (module.intThumbCount > module.intLastButton) {
-        main.VScroll1.SetMax(
-            static_cast<std::int16_t>((module.intThumbCount - module.intLastButton) / 2));
-        main.VScroll1.SetValue(0);
-        main.VScroll1.SetEnabled(true);
-    } else {
-        main.VScroll1.SetMax(0);
-        main.VScroll1.SetValue(0);
-        main.VScroll1.SetEnabled(false);
-    }
-    ShowThumbnails(windows);
-    main.cmdCancel.SetEnabled(false);
-    main.cmdShow.SetEnabled(true);
-    main.SetMousePointer(toolkit::MousePointer::Default);
+    Finish(windows);
 }
 
 void cmdCancel_Click(const app::Windows& windows) { windows.main.cmdCancel.SetEnabled(false); }
