@@ -45,6 +45,7 @@ xdotool key alt+h
 xdotool key a
 until_true 10 about_window_id || fail "the About box did not open"
 ABOUT_WINDOW=$(about_window_id)
+xprop -id "$ABOUT_WINDOW" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the About box has no icon"
 [ "$(xdotool getwindowname "$ABOUT_WINDOW")" = "Orvindelのバージョン情報" ] \
     || fail "the About box is captioned $(xdotool getwindowname "$ABOUT_WINDOW")"
 info=$(xwininfo -id "$ABOUT_WINDOW")

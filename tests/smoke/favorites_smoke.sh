@@ -46,6 +46,8 @@ xdotool key alt+x
 xdotool key d
 until_true 10 dialog_id || fail "the delete dialog did not open"
 until_true 10 dialog_drawn || fail "the delete dialog was not drawn"
+# The program's icon for the title bar, where a window without one shows a blank square.
+xprop -id "$(dialog_id)" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the delete dialog has no icon"
 smoke_shot dialog
 import -window "$(dialog_id)" "$SMOKE_OUT/dialog-window.png"
 xdotool key Escape
