@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "application_state.h"
 #include "toolkit/window/application.h"
 
 namespace toolkit {
@@ -10,7 +11,22 @@ namespace toolkit {
 namespace {
 // For what is no std::exception and so has no text of its own.
 constexpr const char* kUnknownError = "予期しないエラーが発生しました。";
+
+// Counts the handlers running, one inside the other, for as long as one runs.
+class Running {
+  public:
+    explicit Running(int& count) : count_(count) { ++count_; }
+    ~Running() { --count_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    int& count_;
+};
+
 }  // namespace
+
+bool HandlerRunning() { return State().handlersRunning > 0; }
 
 void CallHandler(const std::function<void()>& call) noexcept {
     // The outer catch is for the rare box that cannot be shown (no memory left even for its
@@ -18,6 +34,7 @@ void CallHandler(const std::function<void()>& call) noexcept {
     try {
         std::string text;
         try {
+            const Running running(State().handlersRunning);
             call();
             return;
         } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "barrier.h"
 #include "desktop.h"
 #include "form_impl.h"
 #include "form_registry.h"
@@ -103,7 +104,15 @@ void Form::Load() {
     if (impl_->loaded) return;
     impl_->loaded = true;
     FormRegistry::Loaded();
-    if (OnLoad) OnLoad();
+    if (!OnLoad) return;
+    // The program's start-up loads its first form from main(), where no barrier stands: the
+    // barrier takes that load's handler as it takes one that Qt calls. Inside a handler, what
+    // the load throws goes on to the handler's own barrier, ending the handler there.
+    if (HandlerRunning()) {
+        OnLoad();
+    } else {
+        CallHandler(OnLoad);
+    }
 }
 
 void Form::Show(Modality modality) {

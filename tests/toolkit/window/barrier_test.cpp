@@ -277,6 +277,40 @@ TEST_F(BarrierTest, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn) {
     }
 }
 
+// The program's start-up shows its first form from main(), where Qt calls nothing.
+TEST_F(BarrierTest, ALoadThatThrowsAtStartUpShowsItsTextAndTheFormStillShows) {
+    toolkit::Form first({"first", toolkit::BorderStyle::FixedSingle, 3000, 3000});
+    first.OnLoad = Failing();
+    testsupport::MessageBoxes boxes;
+    first.Show();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !boxes.All().empty(); }));
+    EXPECT_EQ(boxes.All().front().text, kFailure);
+    EXPECT_TRUE(boxes.All().front().critical);
+    EXPECT_TRUE(first.Loaded());
+    EXPECT_TRUE(first.Visible());
+    EXPECT_EQ(calls, 1);
+}
+
+// Inside a handler the failed load ends that handler, and its own barrier says so, once.
+TEST_F(BarrierTest, ALoadThatThrowsInsideAHandlerEndsThatHandler) {
+    toolkit::Form second({"second", toolkit::BorderStyle::FixedDialog, 3000, 3000});
+    second.OnLoad = Failing();
+    toolkit::CommandButton open(form, Twips{0, 0, 1200, 375}, "open");
+    bool pastTheShow = false;
+    open.OnClick = [&] {
+        second.Show();
+        pastTheShow = true;
+    };
+    ShowForm();
+    testsupport::MessageBoxes boxes;
+    QTest::mouseClick(open.Widget(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !boxes.All().empty(); }));
+    EXPECT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All().front().text, kFailure);
+    EXPECT_FALSE(pastTheShow);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(BarrierTest, WhatIsNoStandardExceptionShowsAsAnUnexpectedError) {
     toolkit::CommandButton button(form, Twips{0, 0, 1200, 375}, "OK");
     const struct {

@@ -19,6 +19,7 @@ struct ApplicationState {
     QMargins lastFrame;
     int beeps = 0;
     MousePointer screenPointer = MousePointer::Default;
+    int handlersRunning = 0;  // called through the barrier, one inside the other
 };
 
 // The application's; throws std::logic_error while there is none.

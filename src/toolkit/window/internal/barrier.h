@@ -13,4 +13,7 @@ namespace toolkit {
 // Every slot and event override that leads to a handler runs its body through this.
 void CallHandler(const std::function<void()>& call) noexcept;
 
+// Whether a handler called through the barrier is running now.
+bool HandlerRunning();
+
 }  // namespace toolkit
