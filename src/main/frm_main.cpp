@@ -23,6 +23,7 @@ toolkit::PictureBoxStyle ProgressBox() {
     toolkit::PictureBoxStyle style;
     style.foreColor = toolkit::colors::kBlue;
     style.focusable = true;
+    style.progress = true;
     return style;
 }
 
@@ -69,6 +70,13 @@ frmMain::frmMain(app::Module& module)
     Picture3.SetVisible(false);
     Picture2.SetVisible(false);
     Picture4.SetToolTip("プロセスバー");
+    // Names for a screen reader, where the window shows no caption beside the control.
+    Drive.SetAccessibleName("ドライブ");
+    Dir.SetAccessibleName("フォルダ");
+    File.SetAccessibleName("ファイル");
+    Picture1.SetAccessibleName("サムネイル");
+    VScroll1.SetAccessibleName("サムネイルのスクロール");
+    Picture4.SetAccessibleName("プロセスバー");
     Label1.SetToolTip("フォルダ内の表示できる画像ファイル数");
     VScroll1.SetEnabled(false);
     VScroll1.SetMin(0);

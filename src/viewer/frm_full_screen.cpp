@@ -9,6 +9,7 @@ namespace viewer {
 namespace {
 constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
+constexpr const char* kCannotShow = "この画像は表示できません。";
 
 toolkit::FormStyle FullScreenStyle() {
     toolkit::FormStyle style;
@@ -41,14 +42,19 @@ void frmFullScreen::File_Click() {
     toolkit::SetScreenMousePointer(toolkit::MousePointer::Hourglass);
     const std::string name = file_->List(file_->ListIndex());
     const std::string path = app::JoinFolder(file_->Path()) + name;
+    // A screen reader tells the file shown, and reads the new name at each step.
+    std::string shown = name;
     try {
         // Only the part of a large picture that the screen shows is decoded.
         Picture1.SetPicture(pictures_.Load(path, InnerWidth(), InnerHeight()));
     } catch (const toolkit::Error&) {
         // Damaged, removed since it was listed, or too large: say so in place of the picture,
         // so that the arrow keys can step on past it.
-        Picture1.SetPicture(toolkit::TextPicture("この画像は表示できません。", name));
+        Picture1.SetPicture(toolkit::TextPicture(kCannotShow, name));
+        shown = name + " " + kCannotShow;
     }
+    SetAccessibleName(shown);
+    Picture1.SetAccessibleName(shown);
     CentrePicture();
     toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);
     Show(toolkit::Modality::Modeless);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -269,6 +270,40 @@ TEST_F(ViewerTest, AUserClickOnAFileOpensItOnce) {
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(opens, 2);
     EXPECT_TRUE(viewer().Visible());
+}
+
+}  // namespace
+
+namespace {
+
+QString AccessibleName(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// A screen reader hears the file shown, its window says it too, and a picture that cannot be
+// shown is told with the viewer's message.
+TEST_F(ViewerTest, TellsAScreenReaderTheFileShownAtEachStep) {
+    const std::string path = MakeFolder("named");
+    WritePicture(HostC("named") / "a.bmp", 40, 20);
+    testsupport::WriteBytes(HostC("named") / "b.jpg", "not a picture at all");
+    WritePicture(HostC("named") / "c.bmp", 60, 30);
+    StartProgram();
+    main().Dir.SetPath(path);
+    main().File.SetListIndex(0);
+    EXPECT_EQ(AccessibleName(ImageWidget()), "a.bmp");
+    EXPECT_EQ(AccessibleName(viewer().Window()), "a.bmp");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ImageWidget())->role(), QAccessible::Graphic);
+    struct Step {
+        int key;
+        const char* name;
+    };
+    for (const Step& step :
+         {Step{Qt::Key_Right, "b.jpg この画像は表示できません。"}, Step{Qt::Key_Right, "c.bmp"},
+          Step{Qt::Key_Left, "b.jpg この画像は表示できません。"}}) {
+        Release(step.key);
+        EXPECT_EQ(AccessibleName(ImageWidget()).toStdString(), step.name);
+        EXPECT_EQ(AccessibleName(viewer().Window()).toStdString(), step.name);
+    }
 }
 
 }  // namespace

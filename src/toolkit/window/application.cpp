@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <stdexcept>
 
+#include "accessibility.h"
 #include "application_probe.h"
 #include "application_state.h"
 #include "bell.h"
@@ -67,6 +68,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     }
     // Forms decide themselves when the program ends: with the last one unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
+    accessibility::Install();
 }
 
 Application::~Application() = default;

@@ -1,5 +1,6 @@
 #include "toolkit/window/control.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include "qt_text.h"
@@ -24,6 +25,16 @@ bool Control::Visible() const { return visible_; }
 void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool Control::Enabled() const { return widget_->isEnabled(); }
 void Control::SetToolTip(const std::string& text) { widget_->setToolTip(ToShownName(text)); }
+void Control::SetAccessibleName(const std::string& name) {
+    const QString shown = ToShownName(name);
+    widget_->setAccessibleName(shown);
+    // A drop-down list tells its choice as its name on Linux, as assistive tools there expect;
+    // what the list is goes into its description.
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget_);
+    if (accessible && accessible->text(QAccessible::Name) != shown) {
+        widget_->setAccessibleDescription(shown);
+    }
+}
 void Control::SetFocus() {
     widget_->window()->activateWindow();
     widget_->setFocus(Qt::OtherFocusReason);

@@ -22,6 +22,8 @@ class Control {
     void SetEnabled(bool enabled);
     bool Enabled() const;
     void SetToolTip(const std::string& text);  // one line: a file name, or a few words
+    // What a screen reader calls the control; a new name is read out where it has the focus.
+    void SetAccessibleName(const std::string& name);
     void SetFocus();
     bool HasFocus() const;
     // Paints the control on screen now.

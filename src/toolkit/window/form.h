@@ -79,6 +79,8 @@ class Form : public Container {
     int InnerHeight() const;
 
     void SetFocus();
+    // What a screen reader calls the window, where the caption says nothing to a user.
+    void SetAccessibleName(const std::string& name);
     void SetMousePointer(MousePointer pointer);
     MousePointer GetMousePointer() const;
 

@@ -1,5 +1,6 @@
 #include <QFrame>
 
+#include "accessibility.h"
 #include "toolkit/window/widgets.h"
 
 namespace toolkit {
@@ -13,6 +14,9 @@ QFrame* MakeFrame(FrameStyle style) {
     } else {
         frame->setFrameShape(QFrame::NoFrame);
     }
+    // A screen reader takes a plain frame for a window of its own.
+    accessibility::SetRole(frame, style == FrameStyle::HorizontalRule ? QAccessible::Separator
+                                                                      : QAccessible::Grouping);
     return frame;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "accessibility.h"
 #include "barrier.h"
 #include "click_tracker.h"
 #include "decode.h"
@@ -214,6 +215,12 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
         widget->setFrameStyle(QFrame::NoFrame);
     }
     widget->setFocusPolicy(style.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    if (style.progress) {
+        accessibility::SetRole(widget, QAccessible::ProgressBar);
+        accessibility::SetValue(widget, 0);
+    } else {
+        accessibility::SetRole(widget, QAccessible::Graphic);
+    }
     if (impl_->ScreenPixels()) {
         impl_->rescaleWatch = std::make_unique<RescaleWatch>([impl = impl_.get()] {
             if (!impl->place || impl->Ratio() == impl->placedRatio) return;
@@ -272,6 +279,7 @@ void PictureBox::SetBackColor(Color color) {
     impl_->style.backColor = color;
     // A new back colour clears the persistent drawing.
     if (!impl_->canvas.isNull()) impl_->ResetCanvas();
+    if (impl_->style.progress) accessibility::SetValue(impl_->widget, 0);
     impl_->ChangedAll();
 }
 Color PictureBox::BackColor() const { return impl_->style.backColor; }
@@ -290,7 +298,10 @@ void PictureBox::Move(double left, double top) {
     impl_->PlaceInScreenPixels(impl_->Ratio());
 }
 
-void PictureBox::Clear() { impl_->ResetCanvas(); }
+void PictureBox::Clear() {
+    impl_->ResetCanvas();
+    if (impl_->style.progress) accessibility::SetValue(impl_->widget, 0);
+}
 
 void PictureBox::Refresh() {
     // Nothing drawn since the last paint: the screen shows the canvas already.
@@ -310,6 +321,9 @@ void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
     const int bottom = static_cast<int>(std::lround(std::max(y1, y2)));
     const QRect box(left, top, right - left, bottom - top);
     const QRgb color = ToQColor(impl_->style.foreColor).rgb();
+    if (impl_->style.progress && left <= 0 && canvas.width() > 0) {
+        accessibility::SetValue(impl_->widget, std::clamp(right * 100 / canvas.width(), 0, 100));
+    }
     // Only the pixels that change are drawn and shown again: a progress bar that grows by less
     // than a pixel changes none.
     const QRect change = Unlike(canvas, box, color);
@@ -339,6 +353,8 @@ Picture PictureBox::Image() const {
 QWidget* PictureBox::ContainerWidget() const {
     if (!impl_->children) {
         impl_->children = new QWidget(impl_->widget);
+        // A box that holds controls is a group of them.
+        if (!impl_->style.progress) accessibility::SetRole(impl_->widget, QAccessible::Grouping);
         impl_->children->setGeometry(impl_->widget->contentsRect());
         impl_->children->show();
     }

@@ -14,6 +14,8 @@ struct PictureBoxStyle {
     Color backColor = colors::kButtonFace;
     Color foreColor = colors::kWindowText;
     bool focusable = false;  // takes the focus by Tab and click; a box with a border marks it
+    // A progress bar to assistive tools, its value how far FillBox has filled it from the left.
+    bool progress = false;
 };
 
 // A picture and the drawing on it, which always persists: Clear, FillBox and StretchBlt work on an
