@@ -21,10 +21,16 @@ until_true 10 window_gone Form2 || fail "Esc did not close the viewer"
 until_true 10 window_focused Orvindel || fail "the main window did not get the focus back"
 
 # Help, then its one item; then the main window is activated by the compositor.
-key alt h
-key a
 ABOUT="Orvindelのバージョン情報"
-until_true 10 window_focused "$ABOUT" || fail "the About box did not open"
+open_about() {
+    key alt h
+    key a
+    until_true 3 window_focused "$ABOUT"
+}
+# The menu's popup maps on its own time: a letter that comes first goes to the window, and the
+# menu is closed and opened again.
+open_about || { key Escape; open_about; } || { key Escape; open_about; } ||
+    fail "the About box did not open"
 swaymsg '[title="^Orvindel$"] focus' >/dev/null
 until_true 10 window_focused "$ABOUT" || fail "the About box stayed behind the main window"
 shot about
