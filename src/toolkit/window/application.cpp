@@ -69,9 +69,11 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
     // Forms decide themselves when the program ends: with the last one unloaded.
     QApplication::setQuitOnLastWindowClosed(false);
     accessibility::Install();
+    impl_->app.state.bell = &impl_->bell;
 }
 
-Application::~Application() = default;
+// The bell goes before Qt's application does; a beep meanwhile finds none.
+Application::~Application() { impl_->app.state.bell = nullptr; }
 
 Host& Application::HostServices() { return impl_->host; }
 
@@ -109,7 +111,7 @@ void DoEvents() {
 
 void Beep() {
     ++State().beeps;
-    desktop::Bell::Ring();
+    if (desktop::Bell* bell = State().bell) bell->Ring();
 }
 
 int detail::ApplicationProbe::BeepCount() { return State().beeps; }

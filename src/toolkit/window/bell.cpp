@@ -4,16 +4,12 @@
 
 #include <QApplication>
 #include <QMetaObject>
-#include <atomic>
 
 #include "metadata.h"
 
 namespace toolkit::desktop {
 
 namespace {
-// Like qApp: the one the application made, for the free function that rings it.
-std::atomic<Bell*> current{nullptr};
-
 // The X bell, on the GUI thread; on Wayland Qt has none and this is silent.
 void RingPlatformBell() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -23,10 +19,9 @@ void RingPlatformBell() {
 }
 }  // namespace
 
-Bell::Bell() { current = this; }
+Bell::Bell() = default;
 
 Bell::~Bell() {
-    if (current == this) current = nullptr;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -36,14 +31,12 @@ Bell::~Bell() {
 }
 
 void Bell::Ring() {
-    Bell* bell = current;
-    if (!bell) return;
     {
-        const std::lock_guard lock(bell->mutex_);
-        ++bell->pending_;
-        if (!bell->player_.joinable()) bell->player_ = std::thread([bell] { bell->Play(); });
+        const std::lock_guard lock(mutex_);
+        ++pending_;
+        if (!player_.joinable()) player_ = std::thread([this] { Play(); });
     }
-    bell->wake_.notify_one();
+    wake_.notify_one();
 }
 
 namespace {

@@ -10,6 +10,10 @@
 
 namespace toolkit {
 
+namespace desktop {
+class Bell;
+}
+
 // What the window layer keeps for the whole program; the application owns it.
 struct ApplicationState {
     int loadedForms = 0;
@@ -18,6 +22,7 @@ struct ApplicationState {
     // placed with it, since its own frame is known only once the window manager has framed it.
     QMargins lastFrame;
     int beeps = 0;
+    desktop::Bell* bell = nullptr;  // the application's, while it lives
     MousePointer screenPointer = MousePointer::Default;
     int handlersRunning = 0;  // called through the barrier, one inside the other
 };

@@ -22,8 +22,7 @@ class Bell {
     Bell(const Bell&) = delete;
     Bell& operator=(const Bell&) = delete;
 
-    // Rings the bell of the application's Bell; nothing happens before one is made.
-    static void Ring();
+    void Ring();
 
   private:
     void Play();
