@@ -23,16 +23,12 @@ TEST_PACKAGES+=(clang-format clang-tidy)
 TEST_PACKAGES+=(qt6-wayland sway grim wtype)
 # The bell heard: a private sound server's null sink, recorded and measured.
 TEST_PACKAGES+=(pulseaudio pulseaudio-utils sox libcanberra-pulse)
-<<<<<<< HEAD
+# What a screen reader reads: the accessibility bus on a private D-Bus session, read by pyatspi.
+TEST_PACKAGES+=(dbus at-spi2-core python3-pyatspi)
 # bench/speed: djpeg for the decode limit, real photos from Debian's wallpaper packages, ImageMagick
 # to read their sizes and Xvfb for runs through the X server.
 BENCH_PACKAGES=(libjpeg-turbo-progs lomiri-wallpapers plasma-workspace-wallpapers mate-backgrounds
     imagemagick xvfb)
-=======
-# What a screen reader reads: the accessibility bus on a private D-Bus session, read by pyatspi.
-TEST_PACKAGES+=(dbus at-spi2-core python3-pyatspi)
-BENCH_PACKAGES=(libjpeg-turbo-progs)
->>>>>>> 20c034f (Tell screen readers what each window and control is: forms are frames or dialogs, modal while shown modal; the lists, the grid, the scroll bar and the progress box are named and the progress box tells its value; the viewer names the picture shown and the failure; a smoke scenario reads the tree over AT-SPI on a bus of its own)
 # scripts/fuzz only (CI does not fuzz): clang with libFuzzer and the sanitizer runtimes, and
 # ImageMagick for seed pictures of the kinds Qt cannot write.
 FUZZ_PACKAGES=(clang libclang-rt-dev imagemagick)
