@@ -188,3 +188,59 @@ TEST_F(KeyboardTest, AltSStopsTheRunAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Show and Stop are disabled in turn while the run goes: the focus stays on Show, as on
+// Windows, so that a second Enter there does nothing, and is on Show again after the run, where
+// Down changes nothing.
+TEST_F(KeyboardTest, ShowKeepsTheFocusThroughTheRunSoThatKeysThereDoNothing) {
+    OpenFolderOf(6);
+    main().cmdShow.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().cmdShow.HasFocus(); }));
+    bool pressed = false;
+    bool focusedWhileDisabled = false;
+    // Inside the run's pump: Enter once more where the focus is.
+    auto pump = std::make_unique<QTimer>();
+    pump->setInterval(0);
+    QObject::connect(pump.get(), &QTimer::timeout, [&] {
+        if (pressed || !main().cmdCancel.Enabled()) return;
+        pressed = true;
+        focusedWhileDisabled = main().cmdShow.HasFocus() && !main().cmdShow.Enabled();
+        QTest::keyClick(Focused(), Qt::Key_Return);
+    });
+    pump->start();
+    Press(Qt::Key_Return);
+    pump.reset();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(focusedWhileDisabled);
+    // One whole run, not stopped, and no second one.
+    EXPECT_EQ(main().ImageList1.ListImages.Count(), 6);
+    EXPECT_EQ(program().module().intThumbCount, 6);
+    EXPECT_TRUE(main().cmdShow.HasFocus());
+    EXPECT_EQ(Focused(), main().cmdShow.Widget());
+
+    const std::string drive = main().Drive.Drive();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}) Press(key);
+    EXPECT_EQ(main().Drive.Drive(), drive);
+    EXPECT_TRUE(main().Command1(0).Visible());
+    EXPECT_EQ(main().ImageList1.ListImages.Count(), 6);
+}
+
+// The wheel over the closed drive list changes the drive only where the list has the focus.
+TEST_F(KeyboardTest, TheWheelOverTheDriveListChangesTheDriveOnlyWithTheFocus) {
+    OpenFolderOf(2);
+    main().cmdShow.Press();
+    main().File.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().File.HasFocus(); }));
+    const std::string drive = main().Drive.Drive();
+    Wheel(main().Drive.Widget(), -120);
+    EXPECT_EQ(main().Drive.Drive(), drive);
+    EXPECT_TRUE(main().Command1(0).Visible());
+    main().Drive.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Drive.HasFocus(); }));
+    Wheel(main().Drive.Widget(), -120);
+    EXPECT_NE(main().Drive.Drive(), drive);
+}
+
+}  // namespace

@@ -41,10 +41,22 @@ until_true 10 viewer_hidden || fail "Esc did not close the viewer"
 smoke_shot after-delete-and-escape
 until_true 10 window_active "$MAIN_WINDOW" || fail "the main window did not come back"
 
+# Shift+Tab types a Tab, as on Windows, and closes the viewer like any character.
+xdotool key End
+until_true 10 viewer_active || fail "End in the file list did not open the last file"
+xdotool key shift+Tab
+until_true 10 viewer_hidden || fail "Shift+Tab did not close the viewer"
+until_true 10 window_active "$MAIN_WINDOW" || fail "the main window did not come back"
+xdotool key Home
+until_true 10 viewer_active || fail "Home in the file list did not open the first file"
+xdotool key Escape
+until_true 10 viewer_hidden || fail "Esc did not close the viewer"
+until_true 10 window_active "$MAIN_WINDOW" || fail "the main window did not come back"
+
 # Tab goes on past the grid's box and the progress box to Show, and Enter builds the
-# thumbnails. Show and Stop are disabled in turn while it runs, which takes the focus on round
-# to the drive list; from there Tab goes through the lists and the grid's box to the first
-# thumbnail, and Enter opens it.
+# thumbnails. Show is disabled while it runs and keeps the focus, as on Windows, and has it
+# again when the run ends; from there Tab goes past the disabled Stop button round through the
+# lists and the grid's box to the first thumbnail, and Enter opens it.
 xdotool key Tab Tab Tab
 xdotool key Return
 thumbnail_drawn() {
@@ -56,7 +68,7 @@ thumbnail_drawn() {
     [ "$(pixel grid $((x + 194)) $((y + 40)))" = "255,0,0" ]
 }
 until_true 20 thumbnail_drawn || fail "Enter on Show did not draw the thumbnails"
-xdotool key Tab Tab Tab Tab
+xdotool key Tab Tab Tab Tab Tab
 xdotool key Return
 until_true 10 viewer_window_id || fail "Enter on the first thumbnail did not open it"
 until_true 10 viewer_active || fail "the viewer did not take the focus"

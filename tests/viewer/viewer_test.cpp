@@ -125,6 +125,10 @@ TEST_F(ViewerTest, CharacterKeysAndClicksCloseIt) {
         {"letter", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_A); }},
         {"digit", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_5); }},
         {"Backspace", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_Backspace); }},
+        {"Tab", [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_Tab); }},
+        // Qt names it Backtab; Windows types a Tab.
+        {"Shift+Tab",
+         [](QWidget* w, QWidget*) { QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier); }},
         // As X11 gives them: with the text the keyboard layout makes.
         {"Ctrl+C",
          [](QWidget* w, QWidget*) {

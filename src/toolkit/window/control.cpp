@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include "focus_keeper.h"
 #include "qt_text.h"
 
 namespace toolkit {
@@ -22,7 +23,11 @@ void Control::SetVisible(bool visible) {
     widget_->setVisible(visible);
 }
 bool Control::Visible() const { return visible_; }
-void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void Control::SetEnabled(bool enabled) {
+    if (!enabled) focus_keeper::Disabling(widget_);
+    widget_->setEnabled(enabled);
+    if (enabled) focus_keeper::Enabled(widget_);
+}
 bool Control::Enabled() const { return widget_->isEnabled(); }
 void Control::SetToolTip(const std::string& text) { widget_->setToolTip(ToShownName(text)); }
 void Control::SetAccessibleName(const std::string& name) {
@@ -39,7 +44,7 @@ void Control::SetFocus() {
     widget_->window()->activateWindow();
     widget_->setFocus(Qt::OtherFocusReason);
 }
-bool Control::HasFocus() const { return widget_->hasFocus(); }
+bool Control::HasFocus() const { return widget_->hasFocus() || focus_keeper::Keeps(widget_); }
 void Control::Refresh() { widget_->repaint(); }
 int Control::Left() const { return widget_->x(); }
 int Control::Top() const { return widget_->y(); }

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 
@@ -32,6 +33,15 @@ class DriveCombo : public QComboBox {
     void showPopup() override {
         if (beforePopup) beforePopup();
         QComboBox::showPopup();
+    }
+    // The wheel over a closed drive list that has not the focus leaves the drive alone, as on
+    // Windows: a turn meant for the window beside it would empty the grid.
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus()) {
+            QComboBox::wheelEvent(event);
+        } else {
+            event->ignore();
+        }
     }
 };
 

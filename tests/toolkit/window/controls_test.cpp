@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
@@ -298,6 +299,57 @@ TEST_F(ControlsTest, UnloadingTheLastFormOutsideTheLoopLeavesLaterModalLoopsWork
     dialog.Show(toolkit::Modality::Modal);
     EXPECT_TRUE(hiddenByTimer);
     dialog.Unload();
+}
+
+}  // namespace
+
+namespace {
+
+// A control disabled while it has the focus keeps it, as on Windows: keys do nothing there, Tab
+// and Shift+Tab go on from its place, and enabling it again hands it the keys once more.
+TEST_F(ControlsTest, AControlDisabledWithTheFocusKeepsItUntilTheUserMovesOn) {
+    toolkit::CommandButton first(form, Twips{0, 0, 900, 300}, "first");
+    toolkit::CommandButton middle(form, Twips{0, 300, 900, 300}, "middle");
+    toolkit::CommandButton last(form, Twips{0, 600, 900, 300}, "last");
+    toolkit::SetTabOrder({&first, &middle, &last});
+    int presses = 0;
+    middle.OnClick = [&] { ++presses; };
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    struct Way {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        toolkit::Control* to;
+    };
+    for (const Way& way : {Way{"Tab", Qt::Key_Tab, Qt::NoModifier, &last},
+                           Way{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, &first}}) {
+        SCOPED_TRACE(way.name);
+        middle.SetEnabled(true);
+        middle.SetFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return middle.HasFocus(); }));
+        middle.SetEnabled(false);
+        EXPECT_TRUE(middle.HasFocus());
+        EXPECT_FALSE(first.HasFocus());
+        EXPECT_FALSE(last.HasFocus());
+        // Nothing happens on the disabled button, nor on the one Qt would have moved to.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(middle.HasFocus());
+        middle.SetEnabled(true);
+        EXPECT_EQ(QApplication::focusWidget(), middle.Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(presses, 1);
+        presses = 0;
+        // Moved on from the disabled place; enabling it then leaves the focus where it went.
+        middle.SetEnabled(false);
+        QTest::keyClick(QApplication::focusWidget(), way.key, way.modifiers);
+        EXPECT_TRUE(way.to->HasFocus());
+        EXPECT_FALSE(middle.HasFocus());
+        middle.SetEnabled(true);
+        EXPECT_TRUE(way.to->HasFocus());
+        EXPECT_FALSE(middle.HasFocus());
+    }
 }
 
 }  // namespace

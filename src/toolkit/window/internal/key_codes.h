@@ -19,6 +19,7 @@ inline int VirtualKeyCode(int key) {
         case Qt::Key_Backspace:
             return 8;
         case Qt::Key_Tab:
+        case Qt::Key_Backtab:  // Shift+Tab: the Tab key on Windows
             return 9;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -80,6 +81,7 @@ inline int WindowsCharacter(int key, Qt::KeyboardModifiers modifiers, const QStr
         case Qt::Key_Backspace:
             return control ? 127 : 8;
         case Qt::Key_Tab:
+        case Qt::Key_Backtab:  // Shift+Tab, which Windows types as a Tab
             return 9;
         case Qt::Key_Space:
             return 32;
