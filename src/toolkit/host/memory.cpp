@@ -1,0 +1,27 @@
+#include "toolkit/host/memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace toolkit {
+
+namespace {
+// Above a thumbnail's reduced decode (1.5 MB for 24 MP), below a photo's coefficients; a fixed
+// threshold also keeps glibc from raising it, and the trim threshold with it.
+constexpr int kLargeBlock = 8 << 20;
+}  // namespace
+
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace toolkit
