@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs/grid.h"
 #include "toolkit/host/cores.h"
+#include "toolkit/host/file_identity.h"
+#include "toolkit/host/memory.h"
 #include "toolkit/picture/decode_ahead.h"
 #include "toolkit/window/application.h"
 
@@ -60,19 +63,85 @@ void SetUp(main_window::frmMain& main, app::Module& module) {
     }
 }
 
-// Draw one: file i of the list into the image list, taken from the decode-ahead while it is the
-// file the run started with.
-void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
-             const std::vector<std::string>& paths, int side, toolkit::DecodeAhead& ahead) {
-    // A list changed under the run (by an event pumped) names another file: that one is read.
-    DrawThumbnail(main.Picture3, main.Picture2, folder + main.File.List(i),
-                  [&](const std::string& path, int canvasSide) {
-                      return path == paths[i] && canvasSide == side
-                                 ? ahead.Take(i)
-                                 : toolkit::LoadPictureForSide(path, canvasSide);
-                  });
-    main.ImageList1.ListImages.Add(main.Picture3.Image());
+// The kept thumbnail's key: the file as it is now and the canvas it was drawn for. Empty when
+// the file is not there to tell.
+std::string KeptKey(const std::string& path, int width, int height) {
+    const std::optional<toolkit::FileIdentity> id = toolkit::IdentityOf(path);
+    if (!id) return {};
+    std::string key;
+    auto add = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    add(id->device);
+    add(id->inode);
+    add(id->size);
+    add(id->modifiedNanoseconds);
+    add(width);
+    add(height);
+    return key;
 }
+
+// The files of the run as it started: each with its key and the thumbnail kept for it, if
+// any; the others are decoded ahead, in order.
+struct RunFiles {
+    std::vector<std::string> paths;
+    std::vector<std::string> keys;
+    std::vector<toolkit::Picture> kept;
+    std::vector<std::string> toDecode;
+    std::vector<std::size_t> decodeIndex;  // file i is toDecode[decodeIndex[i]] when not kept
+};
+
+RunFiles ListFiles(const main_window::frmMain& main, std::int16_t n, const std::string& folder,
+                   int side, int canvasHeight, toolkit::PictureCache& kept) {
+    RunFiles files;
+    for (std::int16_t i = 0; i < n; ++i) {
+        files.paths.push_back(folder + main.File.List(i));
+        files.keys.push_back(KeptKey(files.paths.back(), side, canvasHeight));
+        files.kept.push_back(files.keys.back().empty() ? toolkit::Picture()
+                                                       : kept.Find(files.keys.back()));
+        files.decodeIndex.push_back(files.toDecode.size());
+        if (files.kept.back().IsEmpty()) files.toDecode.push_back(files.paths.back());
+    }
+    return files;
+}
+
+// Draw one: file i of the list into the image list: the thumbnail kept for it, or one drawn
+// from the decode-ahead while it is the file the run started with.
+void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
+             const RunFiles& files, int side, toolkit::DecodeAhead& ahead,
+             toolkit::PictureCache& kept) {
+    // A list changed under the run (by an event pumped) names another file: that one is read.
+    const std::string path = folder + main.File.List(i);
+    const bool listed = path == files.paths[i];
+    if (listed && !files.kept[i].IsEmpty()) {
+        main.Picture3.Clear();
+        main.Picture3.PaintPicture(files.kept[i], 0, 0);
+        main.Picture3.Refresh();
+        main.ImageList1.ListImages.Add(files.kept[i]);
+        return;
+    }
+    bool loaded = false;
+    DrawThumbnail(main.Picture3, main.Picture2, path, [&](const std::string& file, int canvasSide) {
+        toolkit::Picture picture = file == files.paths[i] && canvasSide == side
+                                       ? ahead.Take(files.decodeIndex[i])
+                                       : toolkit::LoadPictureForSide(file, canvasSide);
+        loaded = !picture.IsEmpty();
+        return picture;
+    });
+    const toolkit::Picture image = main.Picture3.Image();
+    main.ImageList1.ListImages.Add(image);
+    // Only a file that was read: one that failed may be readable next time.
+    if (loaded && listed && !files.keys[i].empty()) kept.Keep(files.keys[i], image);
+}
+
+// At the end of a run, what its decodes freed goes back to the system.
+class FreedMemoryBack {
+  public:
+    FreedMemoryBack() = default;
+    ~FreedMemoryBack() { toolkit::ReturnFreeMemory(); }
+    FreedMemoryBack(const FreedMemoryBack&) = delete;
+    FreedMemoryBack& operator=(const FreedMemoryBack&) = delete;
+};
 
 // Draw the progress: the bar filled for `done` of `n` files.
 void DrawProgress(toolkit::PictureBox& bar, std::int16_t done, std::int16_t n) {
@@ -128,20 +197,20 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
     const std::string folder = app::JoinFolder(listed);
 
     // The files after the current one decode on other threads while it is drawn and the events
-    // pumped; the loop still takes them one at a time, in order.
-    std::vector<std::string> paths;
-    for (std::int16_t i = 0; i < n; ++i) paths.push_back(folder + main.File.List(i));
+    // pumped; the loop still takes them one at a time, in order. Kept ones are not read.
     const int side = main.Picture3.InnerWidth();
     const int canvasHeight = main.Picture3.InnerHeight();
+    const RunFiles files = ListFiles(main, n, folder, side, canvasHeight, state.kept);
+    const FreedMemoryBack freedBack;
     toolkit::DecodeAhead ahead(
-        paths, side,
+        files.toDecode, side,
         [side, canvasHeight](const toolkit::Picture& decoded) {
             return ThumbnailAhead(decoded, side, canvasHeight);
         },
         RunLimits());
 
     for (std::int16_t i = 0; i < n; ++i) {
-        DrawOne(main, i, folder, paths, side, ahead);
+        DrawOne(main, i, folder, files, side, ahead, state.kept);
         DrawProgress(main.Picture4, static_cast<std::int16_t>(i + 1), n);
         toolkit::DoEvents();
         // Closed: the window and its controls are not touched again.

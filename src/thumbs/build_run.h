@@ -1,13 +1,21 @@
 #pragma once
 
+#include <cstddef>
+
 #include "module/windows.h"
+#include "toolkit/picture/picture_cache.h"
 
 namespace thumbs {
 
+// The thumbnails kept from one run to the next, by file and canvas: a second 表示, or a folder
+// visited again, draws them without reading the files. 128 MB hold some 8,000.
+inline constexpr std::size_t kKeptThumbnailBytes = 128u << 20;
+
 // Whether a build run is under way. Its pump lets the user act: a folder change enables Show
-// again, and a second run must not start inside the first.
+// again, and a second run must not start inside the first. And the thumbnails kept.
 struct RunState {
     bool running = false;
+    toolkit::PictureCache kept{kKeptThumbnailBytes};
 };
 
 // Draws a thumbnail of every file of the file list into ImageList1 while the progress bar

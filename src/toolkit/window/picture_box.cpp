@@ -313,6 +313,19 @@ void PictureBox::Refresh() {
     impl_->widget->repaint(part);
 }
 
+void PictureBox::PaintPicture(const Picture& picture, int x, int y) {
+    const detail::PictureData* data = detail::PictureAccess::Of(picture);
+    if (!data) return;
+    QImage& canvas = impl_->Canvas();
+    const QRectF target(QPointF(x, y) + data->area.topLeft(), data->area.size());
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(target, data->pixels);
+    }
+    impl_->blank = false;
+    impl_->Changed(target.toAlignedRect() & canvas.rect());
+}
+
 void PictureBox::FillBox(double x1, double y1, double x2, double y2) {
     QImage& canvas = impl_->Canvas();
     const int left = static_cast<int>(std::lround(std::min(x1, x2)));

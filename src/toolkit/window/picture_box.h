@@ -48,6 +48,9 @@ class PictureBox : public Control, public Container {
     void Clear();
     // Paints now what was drawn since the last paint, and nothing when nothing was.
     void Refresh() override;
+    // The picture drawn over the persistent image at its natural size, its top-left corner at
+    // (x, y): an opaque picture's pixels are copied as they are.
+    void PaintPicture(const Picture& picture, int x, int y);
     // A box from (x1, y1) to (x2, y2) filled with the fore colour; x2 and y2 are exclusive.
     void FillBox(double x1, double y1, double x2, double y2);
     // A copy of the persistent image; later drawing leaves the copy unchanged. It holds the

@@ -1,0 +1,103 @@
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/file_watch.h"
+#include "thumbs/build_run.h"
+#include "thumbs_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FileWatch;
+using thumbstest::ThumbsTest;
+
+class BuildRunKeptTest : public ThumbsTest {
+  protected:
+    std::vector<QImage> Thumbnails() {
+        std::vector<QImage> images;
+        for (int k = 1; k <= main().ImageList1.ListImages.Count(); ++k) {
+            images.push_back(main().ImageList1.ListImages.Item(k).Pixels());
+        }
+        return images;
+    }
+    static int Opens(FileWatch& watch, const std::string& name) {
+        return watch.Count(FileWatch::What::Open, name);
+    }
+};
+
+TEST_F(BuildRunKeptTest, ShowPressedAgainDrawsTheSameThumbnailsWithoutReadingAFile) {
+    OpenFolderOf(5);
+    PressShow();
+    const std::vector<QImage> first = Thumbnails();
+    const QImage lastCanvas = Canvas();
+    ASSERT_EQ(first.size(), 5u);
+
+    FileWatch watch(HostC("pics"));
+    std::vector<int> progress;
+    DuringPump([&](int images) { progress.push_back(images); });
+    PressShow();
+    EXPECT_TRUE(watch.Events().empty()) << watch.Events().front().name << " was read";
+    EXPECT_EQ(Thumbnails(), first);
+    EXPECT_EQ(Canvas(), lastCanvas);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5})) << "one image and one pump a file";
+    EXPECT_EQ(module().intThumbCount, 5);
+    EXPECT_TRUE(main().cmdShow.Enabled());
+}
+
+TEST_F(BuildRunKeptTest, AFolderVisitedAgainIsDrawnFromMemory) {
+    OpenFolderOf(3, "one");
+    PressShow();
+    const std::vector<QImage> first = Thumbnails();
+    OpenFolderOf(2, "two");
+    PressShow();
+    ASSERT_EQ(Thumbnails().size(), 2u);
+
+    FileWatch watch(HostC("one"));
+    main().Dir.SetPath("C:\\one");
+    PressShow();
+    EXPECT_TRUE(watch.Events().empty());
+    EXPECT_EQ(Thumbnails(), first);
+}
+
+TEST_F(BuildRunKeptTest, AFileChangedSinceOrThatFailedIsReadAgain) {
+    OpenFolderOf(4);
+    testsupport::WriteBytes(HostC("pics") / "p03.bmp", "no picture here");
+    PressShow();
+    const std::vector<QImage> first = Thumbnails();
+    ASSERT_EQ(first.size(), 4u);
+
+    struct Case {
+        const char* name;
+        int opens;  // on the second run
+        bool sameImage;
+    };
+    const Case cases[] = {
+        {"p00.bmp", 0, true},   // as it was
+        {"p01.bmp", 1, false},  // another picture in its place
+        {"p02.bmp", 1, true},   // the same bytes, written again later
+        {"p03.bmp", 1, true},   // damaged: blank both times, and read both times
+    };
+    testsupport::WritePicture(HostC("pics") / "p01.bmp", 60, 20);
+    const fs::path touched = HostC("pics") / "p02.bmp";
+    fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(5));
+
+    FileWatch watch(HostC("pics"));
+    PressShow();
+    const std::vector<QImage> second = Thumbnails();
+    ASSERT_EQ(second.size(), 4u);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        EXPECT_EQ(Opens(watch, c.name), c.opens) << c.name;
+        EXPECT_EQ(second[k] == first[k], c.sameImage) << c.name;
+    }
+    // The new picture is the one drawn, as a run that keeps nothing draws it.
+    thumbs::RunState fresh;
+    main().ImageList1.ListImages.Clear();
+    thumbs::MakeThumbnails(windows(), fresh);
+    EXPECT_EQ(Thumbnails()[1], second[1]);
+}
+
+}  // namespace
