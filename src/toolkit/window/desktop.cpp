@@ -115,6 +115,17 @@ ModalOnTop::ModalOnTop() {
 
 ModalOnTop::~ModalOnTop() { QObject::disconnect(connection_); }
 
+void KeepFixedSize(QWidget* window) {
+    if (!(window->windowState() & Qt::WindowMaximized)) return;
+    if (window->minimumSize() != window->maximumSize()) return;
+    // After Qt has done with the change that asked for it.
+    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
+        if (window && (window->windowState() & Qt::WindowMaximized)) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        }
+    });
+}
+
 double ScreenPixelRatio(const QWidget* widget) {
     const QWidget* window = widget->window();
     if (!window->property("screenPixels").toBool()) return 1.0;

@@ -25,6 +25,7 @@ void FormWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         desktop::BringBackModal(this);
     }
+    if (event->type() == QEvent::WindowStateChange) desktop::KeepFixedSize(this);
 }
 
 bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {

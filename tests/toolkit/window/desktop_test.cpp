@@ -80,3 +80,26 @@ TEST_F(DesktopTest, AModalDialogIsTransientForItsOpenerAndComesBackWhenTheOpener
 }
 
 }  // namespace
+
+namespace {
+
+// Qt's own title bar on Wayland offers a maximize button on every window: a fixed-size form
+// stays as it is when that is pressed.
+TEST(FixedSizeTest, AFixedSizeFormComesBackFromAMaximizeToItsOwnSize) {
+    for (const toolkit::BorderStyle border :
+         {toolkit::BorderStyle::FixedSingle, toolkit::BorderStyle::FixedDialog}) {
+        toolkit::FormStyle style;
+        style.border = border;
+        toolkit::Form form(style);
+        form.Show();
+        QWidget* window = form.Window();
+        const QSize size = window->size();
+        window->setWindowState(Qt::WindowMaximized);
+        EXPECT_TRUE(
+            testsupport::WaitUntil([&] { return !(window->windowState() & Qt::WindowMaximized); }));
+        EXPECT_EQ(window->size(), size);
+        form.Hide();
+    }
+}
+
+}  // namespace
