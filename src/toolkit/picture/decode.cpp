@@ -8,8 +8,8 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 
+#include "claims.h"
 #include "jpeg_decode.h"
 #include "toolkit/host/error.h"
 
@@ -19,6 +19,23 @@ namespace {
 
 // Qt's reader refuses images above this many MiB; the largest picture we open needs this much.
 constexpr int kAllocationLimitMb = static_cast<int>((kMaxPicturePixels * 4) >> 20);
+
+// The file as Qt's readers see it, which stops giving bytes once the decode is cancelled: the
+// reader then ends at its next read, a row or a buffer later.
+class CancellableFile : public QFile {
+  public:
+    explicit CancellableFile(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+    bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+
+  protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (Cancelled()) return -1;
+        return QFile::readData(data, most);
+    }
+
+  private:
+    const std::atomic<bool>* cancel_;
+};
 
 FileStamp StampFrom(const struct stat& status) {
     return {static_cast<unsigned long long>(status.st_dev),
@@ -100,9 +117,7 @@ QImage ReadBitmap(QFile& device, QImage& reuse) {
 }
 
 Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
-    static std::once_flag limitSet;
-    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
-    QFile device;
+    CancellableFile device(request.cancel);
     if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         throw Error(kFileNotFound);
     }
@@ -110,8 +125,12 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
+    if (device.Cancelled()) throw Abandoned{};
     if (!IsAllowedFormat(format)) throw Error(kNotAPicture);
     const QSize stored = reader.size();
+    if (!ClaimFitsTheBytes(file.Descriptor(), file.Stamp().size, format, stored)) {
+        throw Error(kNotAPicture);
+    }
     if (stored.isValid()) {
         if (static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
             throw Error(kOutOfMemory);
@@ -125,6 +144,7 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
     } else if (!reader.read(&image)) {
         image = QImage();
     }
+    if (device.Cancelled()) throw Abandoned{};
     if (image.isNull()) throw Error(kNotAPicture);
     PadColourTable(image);
 
@@ -143,6 +163,8 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
 }
 
 }  // namespace
+
+void LimitQtImageAllocation() { QImageReader::setAllocationLimit(kAllocationLimitMb); }
 
 FileStamp StampOf(const std::filesystem::path& hostPath) {
     struct stat status {};

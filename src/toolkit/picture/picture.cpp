@@ -59,6 +59,8 @@ QRectF PixelRect(const PictureData& data, double x, double y, double w, double h
 
 }  // namespace detail
 
+void StartPictureDecoding() { detail::LimitQtImageAllocation(); }
+
 Picture LoadPictureForSide(const std::string& path, int side) {
     if (path.empty()) {
         return Picture();

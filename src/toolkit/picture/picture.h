@@ -34,6 +34,10 @@ class Picture {
     std::shared_ptr<const Data> data_;
 };
 
+// Sets up what decoding needs of the process. Called once, on the GUI thread, when the
+// application starts, before any picture is decoded.
+void StartPictureDecoding();
+
 // Loads a BMP, GIF, JPEG, icon or cursor file; the format is read from the content. A path in
 // the program's own form (drive letter, colon, "\"). Throws Error when the file cannot be read,
 // and for anything but a regular file, without waiting on it.

@@ -20,6 +20,7 @@
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
 #include "toolkit/host/own_file.h"
+#include "toolkit/picture/picture.h"
 
 namespace toolkit {
 
@@ -54,6 +55,7 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+    StartPictureDecoding();
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
     // Lets the desktop match the windows to the installed desktop entry, which bears this name.

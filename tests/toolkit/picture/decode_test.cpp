@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 using testsupport::TempFolder;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::StretchImage;
+using std::string_literals::operator""s;
 
 QByteArray Encode(const QImage& image, const char* format, int quality = 90) {
     QByteArray bytes;
@@ -292,6 +295,107 @@ TEST(DecodeFile, OpensAHundredMegapixelPhotoAtFullSize) {
 
 // --- hostile files --------------------------------------------------------------------------
 
+// A GIF whose logical screen claims this size, with one frame of 1 x 1.
+std::string ClaimingGif(int width, int height) {
+    std::string gif = "GIF89a";
+    gif += static_cast<char>(width & 0xFF);
+    gif += static_cast<char>(width >> 8);
+    gif += static_cast<char>(height & 0xFF);
+    gif += static_cast<char>(height >> 8);
+    gif += std::string("\x80\0\0", 3) + std::string(6, '\0');  // a table of two colours
+    gif += std::string("\x2C\0\0\0\0\x01\0\x01\0\0", 10);      // the frame
+    gif += std::string("\x02\x02\x44\x01\0\x3B", 6);           // its pixel, the end
+    return gif;
+}
+
+TEST(HostileFiles, AHeaderClaimingMoreThanTheBytesCanHoldIsNoPictureAndCostsNothing) {
+    TempFolder folder;
+    const auto table = testsupport::SixteenColours();
+    struct Case {
+        const char* what;
+        std::string file;
+        bool opens;
+    };
+    std::string blankRle;  // 2000 x 1000, every row one colour in runs of 255, as writers do
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 2000; x += 255) {
+            blankRle += static_cast<char>(std::min(255, 2000 - x));
+            blankRle += '\x03';
+        }
+        blankRle += std::string("\0\0", 2);
+    }
+    blankRle += std::string("\0\x01", 2);
+    const std::string row(400, '\x05');  // of a 400-pixel row at 8 bits
+    const Case cases[] = {
+        {"8 bits, 11000 x 11000 in 78 bytes",
+         testsupport::CraftedBmp(11000, 11000, 8, 0, {0x102030}, std::string(20, '\x01')), false},
+        {"24 bits, 8000 x 8000, top down",
+         testsupport::CraftedBmp(8000, -8000, 24, 0, {}, std::string(40, '\x01')), false},
+        {"RLE8, 20000 x 5000 in a hundred bytes",
+         testsupport::CraftedBmp(20000, 5000, 8, 1, table, "\x02\x03\x00\x01"s), false},
+        {"RLE4, 11000 x 11000", testsupport::CraftedBmp(11000, 11000, 4, 2, table, "\0\x01"s),
+         false},
+        {"GIF screen of 65535 x 65535", ClaimingGif(65535, 65535), false},
+        {"GIF screen of 8000 x 8000", ClaimingGif(8000, 8000), false},
+        {"a real RLE8 of one colour", testsupport::CraftedBmp(2000, 1000, 8, 1, table, blankRle),
+         true},
+        {"a picture cut after a third of its rows",
+         [&] {
+             std::string rows;
+             for (int y = 0; y < 100; ++y) rows += row;
+             return testsupport::CraftedBmp(400, 300, 8, 0, table, rows);
+         }(),
+         true},
+        {"a small picture cut after its first row",
+         testsupport::CraftedBmp(200, 200, 8, 0, table, row.substr(0, 200)), true},
+        {"a small GIF screen", ClaimingGif(200, 100), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteBytes(folder / "claim.bmp", c.file);
+        for (const int side : {0, 70}) {
+            if (c.opens) {
+                EXPECT_NO_THROW(DecodeFile(folder / "claim.bmp", side));
+            } else {
+                EXPECT_THROW(DecodeFile(folder / "claim.bmp", side), toolkit::Error);
+            }
+        }
+    }
+}
+
+TEST(HostileFiles, ACutPictureShowsItsRowsAndTheRestInTheDefinedColour) {
+    TempFolder folder;
+    const auto table = testsupport::SixteenColours();
+    std::string rows;
+    for (int y = 0; y < 100; ++y) rows += std::string(400, '\x05');
+    testsupport::WriteBytes(folder / "cut.bmp",
+                            testsupport::CraftedBmp(400, 300, 8, 0, table, rows));
+    const auto decoded = DecodeFile(folder / "cut.bmp");
+    ASSERT_EQ(decoded.pixels.size(), QSize(400, 300));
+    EXPECT_EQ(decoded.pixels.pixel(10, 299), 0xFF000000 | table[5])
+        << "the bottom row, stored first";
+    EXPECT_EQ(decoded.pixels.pixel(10, 0), 0xFF000000 | table.back()) << "a row the file lacks";
+}
+
+TEST(HostileFiles, ACancelReachesEveryFormatWithinItsRead) {
+    TempFolder folder;
+    Write(folder / "a.jpg", Encode(Halves(1200, 900), "jpeg"));
+    Write(folder / "a.bmp", Encode(Halves(1200, 900), "bmp"));
+    Write(folder / "a.ico", Encode(Halves(64, 64), "ico"));
+    Write(folder / "a.gif",
+          benchgif::EncodeGif(Halves(600, 400).convertToFormat(QImage::Format_Indexed8)));
+    for (const char* name : {"a.jpg", "a.bmp", "a.ico", "a.gif"}) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> cancel{false};
+        toolkit::detail::DecodeRequest request;
+        request.cancel = &cancel;
+        // Cancelled once the header is read, just before the pixels.
+        request.admit = [&cancel](long long) { cancel = true; };
+        EXPECT_THROW(DecodeFile(folder / name, std::move(request)), toolkit::detail::Abandoned);
+        EXPECT_NO_THROW(DecodeFile(folder / name)) << "uncancelled it opens";
+    }
+}
+
 // The picture as painting shows it: through QPainter, which looks palette colours up unchecked.
 QImage Painted(const QImage& image) {
     QImage canvas(image.size(), QImage::Format_RGB32);
@@ -334,8 +438,6 @@ TEST_P(HostileBitmaps, IndexesPastTheTableAndPixelsNeverWrittenShowTheTablesLast
         }
     }
 }
-
-using std::string_literals::operator""s;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileBitmaps,

@@ -77,6 +77,10 @@ QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format);
 // for an empty table), so that painting never looks past it.
 void PadColourTable(QImage& image);
 
+// Lets Qt's readers allocate the largest picture that opens, and no more. Qt keeps the limit
+// in one static that every reader reads: it is set on the GUI thread before any decode.
+void LimitQtImageAllocation();
+
 // What DecodeFile's errors say.
 inline constexpr const char* kFileNotFound = "ファイルが見つかりません。";
 inline constexpr const char* kNotAPicture = "ファイル形式が正しくありません。";

@@ -1,0 +1,23 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+// What a file's header may claim, given the bytes the file has.
+
+#include <QByteArray>
+#include <QSize>
+
+namespace toolkit::detail {
+
+// Whether the picture that the header of this file (open at fd, `fileSize` bytes, of Qt's
+// `format`) claims to be `claimed` is one its bytes can describe, so that making the picture
+// costs about what reading the file does:
+// - a BMP of rows as they are stored: the file holds its rows, or at least a quarter of them
+//   (the rest come out in the defined colour), and a small picture always opens;
+// - a run-length BMP or a GIF: no more pixels than its compression could give for its bytes,
+//   a bound that real files stay far below.
+bool ClaimFitsTheBytes(int fd, long long fileSize, const QByteArray& format, const QSize& claimed);
+
+}  // namespace toolkit::detail
