@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "paths.h"
 #include "qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
+#include "write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +23,14 @@ namespace {
 
 const char* const kNotRegular = "通常のファイルではありません。";
 
-std::string Describe(int error) {
+int& InPlaceWriteError() {
+    static int error = 0;
+    return error;
+}
+
+}  // namespace
+
+std::string DescribeError(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
@@ -42,12 +51,20 @@ std::string Describe(int error) {
             return "デバイス I/O エラーです。";
         case ENAMETOOLONG:
             return "パスが長すぎます。";
+        case ELOOP:
+            return "リンクが循環しています。";
         default:
             return "ファイルにアクセスできません (エラー番号 " + std::to_string(error) + ")。";
     }
 }
 
-[[noreturn]] void Fail(int error) { throw Error(Describe(error)); }
+namespace faults {
+void SetInPlaceWriteError(int error) { InPlaceWriteError() = error; }
+}  // namespace faults
+
+namespace {
+
+[[noreturn]] void Fail(int error) { throw Error(DescribeError(error)); }
 
 class Descriptor {
   public:
@@ -109,14 +126,28 @@ int FolderWriteError(const fs::path& folder) {
     return ::faccessat(AT_FDCWD, checked.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-// The old bytes of a file written in place, put back when the new ones could not all be written.
-void PutBack(const fs::path& target, const std::string& old) {
+// The old bytes of a file written in place, put back when the new ones could not all be written;
+// whether they are all on disk again.
+bool PutBack(const fs::path& target, const std::string& old) {
+    if (InPlaceWriteError() != 0) return false;
     QFile file(QFile::decodeName(target.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return;
-    if (file.write(old.data(), static_cast<qint64>(old.size())) ==
-        static_cast<qint64>(old.size())) {
-        ::fsync(file.handle());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        return false;
     }
+    return file.write(old.data(), static_cast<qint64>(old.size())) ==
+               static_cast<qint64>(old.size()) &&
+           (::fsync(file.handle()) == 0 || errno == EINVAL || errno == ENOTSUP);
+}
+
+// A write in place that failed: the old bytes go back, or the file may be damaged.
+[[noreturn]] void FailInPlace(const fs::path& target, const std::string& old,
+                              const std::string& copy, const std::string& description) {
+    if (!PutBack(target, old)) throw DamagedFile(description, copy);
+    if (!copy.empty()) {
+        std::error_code ignored;
+        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
+    }
+    throw Error(description);
 }
 
 // Qt's file errors are coarse; the error number of the failing call says what the user can do.
@@ -146,7 +177,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return ReadAll(file.Get());
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy) {
     const fs::path host = HostPath(path);
     const fs::path target = FinalTarget(host);
 
@@ -157,6 +188,11 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
         Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (probe.Get() >= 0) {
             RequireRegular(probe.Get());
+            // Root may open any file for writing; a file without a write bit is read-only for
+            // every user alike.
+            struct stat status;
+            if (::fstat(probe.Get(), &status) != 0) Fail(errno);
+            if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail(EACCES);
             exists = true;
         } else if (errno == ENXIO) {
             throw Error(kNotRegular);  // a named pipe or a socket that no one reads
@@ -176,6 +212,16 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
         if (reading.Get() < 0) Fail(errno);
         RequireRegular(reading.Get());
         old = ReadAll(reading.Get());
+        if (!copy.empty()) {
+            try {
+                CreateFolders(paths::Parent(copy));
+                ReplaceFile(copy, old);
+            } catch (const Error& error) {
+                throw Error(
+                    "書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
+                    copy + "\r\n" + error.Description());
+            }
+        }
     }
 
     QSaveFile file(QFile::decodeName(host.c_str()));
@@ -191,18 +237,39 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
         // A disk that fills up late, or a network drive, may only report it here.
         error = errno;
     }
+    if (error == 0 && inPlace && InPlaceWriteError() != 0) error = InPlaceWriteError();
     if (error != 0) {
         file.cancelWriting();
         (void)file.commit();
-        if (inPlace) PutBack(target, old);
+        if (inPlace) FailInPlace(target, old, copy, DescribeError(error));
         Fail(error);
     }
     errno = 0;
     if (!file.commit()) {
         error = errno;
-        if (inPlace) PutBack(target, old);
+        if (inPlace) {
+            FailInPlace(target, old, copy,
+                        error != 0 ? DescribeError(error)
+                                   : "ファイルにアクセスできません (" +
+                                         FromQString(file.errorString()) + ")。");
+        }
         FailSave(file, error);
     }
+    if (inPlace && !copy.empty()) {
+        std::error_code ignored;
+        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
+    }
+}
+
+bool MayWrite(const std::string& path) {
+    const auto host = Drives().ToHost(path);
+    return host && ::faccessat(AT_FDCWD, host->c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    const auto host = Drives().ToHost(path);
+    std::error_code ignored;
+    return host && fs::is_directory(*host, ignored);
 }
 
 void CreateFolders(const std::string& path) { MakeFolders(HostPath(path)); }

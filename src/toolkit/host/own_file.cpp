@@ -1,6 +1,5 @@
 #include "toolkit/host/own_file.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -36,10 +35,7 @@ fs::path UserConfigFolder() {
     return fs::path(user && user->pw_dir ? user->pw_dir : "/") / ".config";
 }
 
-// Asked with the rights in effect, the ones every open() is judged by.
-bool MayWrite(const fs::path& path) {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
+}  // namespace
 
 bool StartedFromInstallFolder(const ProgramFolders& folders) {
     return std::any_of(folders.installed.begin(), folders.installed.end(),
@@ -48,13 +44,6 @@ bool StartedFromInstallFolder(const ProgramFolders& folders) {
                            return fs::equivalent(folder, folders.executable, ignored);
                        });
 }
-
-// The executable's folder in the program's form.
-std::string ExecutableFolder(const ProgramFolders& folders) {
-    return Drives().ToWindows(folders.executable).value_or("C:\\");
-}
-
-}  // namespace
 
 ProgramFolders ProgramFolders::FromHost() {
     ProgramFolders folders;
@@ -76,18 +65,5 @@ void InstallProgramFolders(ProgramFolders folders) {
 }
 
 const ProgramFolders& Folders() { return Host::Current().Folders(); }
-
-OwnFilePlace PlaceOwnFile(const std::string& name) {
-    const ProgramFolders& folders = Folders();
-    // An installed program leaves its folder to the package manager, even when run by root.
-    if (!StartedFromInstallFolder(folders) &&
-        (MayWrite(folders.executable / name) || MayWrite(folders.executable))) {
-        return {ExecutableFolder(folders), false, std::nullopt};
-    }
-    const fs::path own = folders.userConfig / "orvindel";
-    // A home that the program's paths cannot name keeps the file beside the executable.
-    const std::string beside = ExecutableFolder(folders);
-    return {Drives().ToWindows(own).value_or(beside), true, beside};
-}
 
 }  // namespace toolkit

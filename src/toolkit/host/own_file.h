@@ -19,17 +19,8 @@ struct ProgramFolders {
 void InstallProgramFolders(ProgramFolders folders);
 const ProgramFolders& Folders();
 
-// Where the program keeps a file of its own, such as "add.dat", in the program's form. Beside the
-// executable wherever that can work: the file there, or else the folder, is writable. Otherwise,
-// and always for a program started from the folder it was installed to, in the user's settings
-// folder.
-struct OwnFilePlace {
-    std::string folder;       // where the file is read at start-up and written at shutdown
-    bool userFolder = false;  // the user's settings folder, made on the first save
-    // While the user has no file of their own, the one beside the executable (which a
-    // distribution may ship) is the starting point.
-    std::optional<std::string> startingFolder = std::nullopt;
-};
-OwnFilePlace PlaceOwnFile(const std::string& name);
+// Whether the program runs from a folder an install puts it in, which belongs to the package
+// manager, not to the program.
+bool StartedFromInstallFolder(const ProgramFolders& folders);
 
 }  // namespace toolkit

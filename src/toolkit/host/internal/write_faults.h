@@ -1,0 +1,16 @@
+#pragma once
+
+#ifndef ORVINDEL_TOOLKIT_INTERNAL
+#error "an internal header of the toolkit: features use the public headers"
+#endif
+
+// A medium that fails halfway, for tests: no real one fails a write and then the write that puts
+// the old bytes back, and a failure of that kind must still be told.
+
+namespace toolkit::faults {
+
+// From now on every write in place fails with this error number, putting the old bytes back
+// included; 0 ends it.
+void SetInPlaceWriteError(int error);
+
+}  // namespace toolkit::faults
