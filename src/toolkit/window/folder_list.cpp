@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "barrier.h"
 #include "name_order.h"
@@ -13,6 +14,7 @@
 #include "qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/files.h"
 #include "toolkit/window/application.h"
 #include "toolkit/window/lists.h"
 
@@ -35,10 +37,10 @@ bool IsFolder(const fs::path& host) {
     return fs::is_directory(host, error);
 }
 
-// Hidden folders and names the program's paths cannot hold are left out.
-std::vector<std::string> SubfolderNames(const fs::path& host) {
+// Hidden folders and names the program's paths cannot hold are left out. `error` says why the
+// folder could not be read, if it could not.
+std::vector<std::string> SubfolderNames(const fs::path& host, std::error_code& error) {
     std::vector<std::string> names;
-    std::error_code error;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos) continue;
@@ -120,8 +122,12 @@ struct FolderList::Impl {
         return folder;
     }
 
-    void Fill() {
+    // Lists the folder anew. A folder whose drive has left the table lists nothing, and one that
+    // cannot be read lists no subfolders; either way the reason comes back, never as an Error.
+    std::optional<std::string> Fill() {
         tree->clear();
+        const auto host = Drives().ToHost(path);
+        if (!host) return "デバイスが準備されていません。";
         const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
         const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
         std::vector<std::string> chain;
@@ -140,7 +146,8 @@ struct FolderList::Impl {
             parent = item;
         }
         const std::string prefix = paths::IsRoot(path) ? path : path + "\\";
-        for (const std::string& name : SubfolderNames(HostPath(path))) {
+        std::error_code error;
+        for (const std::string& name : SubfolderNames(*host, error)) {
             auto* item = new QTreeWidgetItem(parent);
             item->setText(0, ToShownName(name));
             item->setIcon(0, closed);
@@ -150,6 +157,8 @@ struct FolderList::Impl {
         const QSignalBlocker block(tree);
         tree->setCurrentItem(parent);
         tree->scrollToItem(parent);
+        if (error) return DescribeError(error.value());
+        return std::nullopt;
     }
 };
 
@@ -162,20 +171,19 @@ FolderList::FolderList(Container& parent, const Twips& place)
         impl_->path = impl_->Resolve("C:\\");
     }
     impl_->lastFolderOfDrive[impl_->path[0]] = impl_->path;
-    impl_->Fill();
+    (void)impl_->Fill();  // before the window shows: a start folder that cannot be read is empty
     QObject::connect(impl_->tree, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item) {
         CallHandler([this, item] {
             const QByteArray bytes = item->data(0, kPathRole).toByteArray();
             const std::string target(bytes.constData(), static_cast<size_t>(bytes.size()));
             // Choosing the folder shown reads it anew: it may have changed, or become unreadable.
-            const bool again = target == impl_->path;
             try {
-                SetPath(target);
-                if (again && OnChange) OnChange();
+                Enter(target, target == impl_->path);
             } catch (const Error& error) {
-                // Removed since it was listed: say so and show what is there now.
+                // Removed since it was listed, or its drive is gone: say so and show what is
+                // there now. When that is nothing, whoever follows the list reads it anew too.
                 MsgBox("エラー\r\n" + error.Description(), MessageIcon::Critical);
-                impl_->Fill();
+                if (impl_->Fill() && OnChange) OnChange();
             }
         });
     });
@@ -185,13 +193,17 @@ FolderList::~FolderList() = default;
 
 std::string FolderList::Path() const { return impl_->path; }
 
-void FolderList::SetPath(const std::string& path) {
+void FolderList::SetPath(const std::string& path) { Enter(path, false); }
+
+void FolderList::Enter(const std::string& path, bool again) {
     const std::string folder = impl_->Resolve(path);
     const bool changed = folder != impl_->path;
     impl_->path = folder;
     impl_->lastFolderOfDrive[folder[0]] = folder;
-    impl_->Fill();
-    if (changed && OnChange) OnChange();
+    const std::optional<std::string> unreadable = impl_->Fill();
+    if ((changed || again) && OnChange) OnChange();
+    // Entered all the same, so that the lists show where the user is; it lists nothing.
+    if (unreadable) MsgBox("エラー\r\n" + *unreadable, MessageIcon::Critical);
 }
 
 }  // namespace toolkit

@@ -32,7 +32,9 @@ class DriveList : public Control {
 // SetPath takes a full path ("C:\a"), a drive root ("C:\") or a drive alone ("C:", that
 // drive's last folder); it throws Error when the folder cannot be entered and raises OnChange
 // when the path changes. The user's choice of the folder shown raises OnChange too: whoever
-// handles it reads the folder anew. A name cut by the list's width shows whole in a tooltip.
+// handles it reads the folder anew. A folder that is there but cannot be read is entered, lists
+// no subfolders and says why in a message box; a folder whose drive has left the table lists
+// nothing. A name cut by the list's width shows whole in a tooltip.
 class FolderList : public Control {
   public:
     FolderList(Container& parent, const Twips& place);
@@ -44,6 +46,7 @@ class FolderList : public Control {
     void SetPath(const std::string& path);
 
   private:
+    void Enter(const std::string& path, bool again);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
