@@ -36,9 +36,10 @@ void CheckEveryLineKept(std::string_view bytes, const favorites::BookmarkFile& f
             {1, fuzzing::Magnitude(static_cast<long long>(line.size())),
              text.Valid() ? -1 : fuzzing::Magnitude(static_cast<long long>(*text.invalidAt))});
         const auto& foreign = file.foreignLines;
-        const bool kept = text.Valid()
-                              ? file.entries.Contains(text.text)
-                              : std::find(foreign.begin(), foreign.end(), line) != foreign.end();
+        // A line with a NUL is kept as it is, as a line that is not code page 932.
+        const bool entry = text.Valid() && line.find('\0') == std::string::npos;
+        const bool kept = entry ? file.entries.Contains(text.text)
+                                : std::find(foreign.begin(), foreign.end(), line) != foreign.end();
         if (!kept) fuzzing::Fail("a line of the file was lost: " + line);
     };
     std::string line;

@@ -1,5 +1,6 @@
 #include "favorites/bind.h"
 
+#include "favorites/bookmark_place.h"
 #include "favorites/frm_add_delete.h"
 #include "main/frm_main.h"
 #include "toolkit/host/own_file.h"
@@ -7,8 +8,7 @@
 namespace favorites {
 
 Favorites::Favorites(const app::Windows& windows)
-    : bookMarks(windows.module, windows.main.mnuBookMark_Fold,
-                toolkit::PlaceOwnFile(BookMarks::kFileName)),
+    : bookMarks(windows.module, windows.main.mnuBookMark_Fold, PlaceBookmarks(toolkit::Folders())),
       menu(windows.module, windows.main, windows.addDelete, bookMarks) {}
 
 void Bind(app::Windows windows, Favorites& favorites) {

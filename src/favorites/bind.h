@@ -7,8 +7,8 @@
 namespace favorites {
 
 // What this folder keeps while the program runs: the list with its file, and the menu's
-// commands. The program owns it and hands it to Bind; the favorites file lies in the
-// executable's folder, or else in the user's.
+// commands. The program owns it and hands it to Bind; the favorites file lies where
+// PlaceBookmarks puts it.
 struct Favorites {
     explicit Favorites(const app::Windows& windows);
     BookMarks bookMarks;

@@ -13,8 +13,9 @@ struct BookmarkFile {
     // The paths, in file order, under keys equal to their texts.
     toolkit::Collection entries;
     // Lines whose bytes are not code page 932 (a file written on a system with another code page,
-    // or damaged), byte for byte. They are no favorites the program can show or enter, but they
-    // are written back after the entries, so that saving loses nothing the file held.
+    // or damaged), or that hold a NUL, which no path can, byte for byte. They are no favorites the
+    // program can show or enter, but they are written back after the entries, so that saving loses
+    // nothing the file held.
     std::vector<std::string> foreignLines;
 };
 
@@ -27,5 +28,24 @@ BookmarkFile ParseBookmarks(std::string_view bytes);
 // character that code page 932 cannot hold, rather than write it as something else.
 std::string FormatBookmarks(const toolkit::Collection& entries,
                             const std::vector<std::string>& foreignLines = {});
+
+// The list a save writes: the entries on disk now, less those this copy deleted since it last
+// read or wrote the file (in `synced`, not in `current`), then those it added (in `current`, not
+// in `synced`) that are not on disk already, in the order it added them. Entries nobody touched
+// keep their order; entries two copies added follow in the order the copies saved them.
+toolkit::Collection MergeBookmarks(const toolkit::Collection& onDisk,
+                                   const std::vector<std::string>& synced,
+                                   const toolkit::Collection& current);
+
+// The entry a folder path becomes. A name kept as code page 932 bytes (from an old Windows disk)
+// becomes the text those bytes are, as the lists show it, so that add.dat gets the same bytes.
+struct EntryText {
+    std::string entry;
+    // What add.dat cannot hold, once each in order: a character code page 932 lacks, or a byte
+    // that is neither UTF-8 nor code page 932, as its value ("0xFF").
+    std::vector<std::string> unencodable;
+    bool Complete() const { return unencodable.empty(); }
+};
+EntryText EntryForPath(const std::string& path);
 
 }  // namespace favorites

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "favorites/bookmark_file.h"
 #include "toolkit/host/ansi.h"
 #include "toolkit/host/collection.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/files.h"
 #include "toolkit/window/application.h"
 
 namespace favorites {
@@ -38,6 +40,32 @@ const char* const kLineBreak =
     "このフォルダのパスはお気に入りに登録できません。\r\nお気に入りのファイルはパスを 1 行に 1 つ"
     "保存しますが、パスに改行が含まれています。";
 
+// The folder a favorite names on disk. A name that an old Windows disk wrote in code page 932 is
+// kept there as those bytes, while the favorite holds the text they are: where the name as text
+// is no folder, its code page 932 bytes are tried.
+std::string OnDisk(const std::string& favorite) {
+    if (toolkit::IsFolder(favorite)) return favorite;
+    const std::size_t root = favorite.find('\\');
+    if (root == std::string::npos) return favorite;
+    std::string found = favorite.substr(0, root + 1);
+    for (std::size_t start = root + 1; start < favorite.size();) {
+        std::size_t end = favorite.find('\\', start);
+        if (end == std::string::npos) end = favorite.size();
+        const std::string name = favorite.substr(start, end - start);
+        const std::string asText = app::JoinFolder(found) + name;
+        if (toolkit::IsFolder(asText)) {
+            found = asText;
+        } else {
+            const toolkit::AnsiBytes bytes = toolkit::ToAnsi(name);
+            const std::string asBytes = app::JoinFolder(found) + bytes.bytes;
+            if (!bytes.Complete() || !toolkit::IsFolder(asBytes)) return favorite;
+            found = asBytes;
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
 }  // namespace
 
 BookMarkMenu::BookMarkMenu(app::Module& module, main_window::frmMain& main, frmAddDelete& addDelete,
@@ -48,19 +76,19 @@ void BookMarkMenu::mnuBookMark_Click() {
     main_.mnuBookMark_Del.SetEnabled(module_.colBookMark.Count() > 0);
 }
 
+// The menu changes only by the new item, and the file is saved at once.
 void BookMarkMenu::mnuBookMark_Add_Click() {
-    bookMarks_.ClearBookMarkMenu();
-    const std::string p = main_.Dir.Path();
-    if (IsRegistered(module_.colBookMark, p)) {
+    const EntryText p = EntryForPath(main_.Dir.Path());
+    if (IsRegistered(module_.colBookMark, p.entry)) {
         toolkit::MsgBox(kAlreadyRegistered, toolkit::MessageIcon::Warning);
-    } else if (p.find_first_of("\r\n") != std::string::npos) {
+    } else if (p.entry.find_first_of("\r\n") != std::string::npos) {
         toolkit::MsgBox(kLineBreak, toolkit::MessageIcon::Warning);
-    } else if (const toolkit::AnsiBytes encoded = toolkit::ToAnsi(p); !encoded.Complete()) {
-        toolkit::MsgBox(CannotRegister(encoded.unencodable), toolkit::MessageIcon::Warning);
+    } else if (!p.Complete()) {
+        toolkit::MsgBox(CannotRegister(p.unencodable), toolkit::MessageIcon::Warning);
     } else {
-        module_.colBookMark.Add(p, p);
+        module_.colBookMark.Add(p.entry, p.entry);
+        bookMarks_.SaveBookMarks();
     }
-    bookMarks_.FillBookMarkMenu();
 }
 
 void BookMarkMenu::mnuBookMark_Fold_Click(int index) {
@@ -74,7 +102,7 @@ void BookMarkMenu::mnuBookMark_Fold_Click(int index) {
         // The drive list's own handler moves the folder list, or tells of a drive that cannot
         // be entered and goes back to the last good one.
         main_.Drive.SetDrive(t.substr(0, colon + 1));
-        main_.Dir.SetPath(t);
+        main_.Dir.SetPath(OnDisk(t));
     } catch (const toolkit::Error&) {
         // Deleted, moved, or on a drive that is not ready: the lists stay usable where they are.
         toolkit::MsgBox(kNoSuchPath, toolkit::MessageIcon::Critical);

@@ -1,7 +1,10 @@
 #include "favorites/bookmarks.h"
 
+#include <algorithm>
+
 #include "favorites/bookmark_file.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/file_lock.h"
 #include "toolkit/host/files.h"
 #include "toolkit/window/application.h"
 
@@ -9,13 +12,32 @@ namespace favorites {
 
 namespace {
 const char* const kNotSaved = "お気に入りを保存できませんでした。";
-}
+const char* const kNowhere =
+    "実行ファイルのフォルダもユーザーの設定フォルダも、このプログラムのパスでは表せません。";
+const char* const kCopyName = "add.dat.bak";
+
+// The hourglass while a large list is read and written.
+class Hourglass {
+  public:
+    Hourglass() { toolkit::SetScreenMousePointer(toolkit::MousePointer::Hourglass); }
+    ~Hourglass() { toolkit::SetScreenMousePointer(toolkit::MousePointer::Default); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+}  // namespace
 
 BookMarks::BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold,
-                     toolkit::OwnFilePlace place)
+                     BookmarkPlace place)
     : module_(module), mnuBookMark_Fold_(mnuBookMark_Fold), place_(std::move(place)) {}
 
-std::string BookMarks::FilePath() const { return app::JoinFolder(place_.folder) + kFileName; }
+std::string BookMarks::FilePath() const {
+    if (place_.folder.empty()) return {};
+    return app::JoinFolder(place_.folder) + kFileName;
+}
+
+std::string BookMarks::CopyPath() const {
+    return place_.copyFolder ? app::JoinFolder(*place_.copyFolder) + kCopyName : std::string();
+}
 
 void BookMarks::ShowItem(int index) {
     mnuBookMark_Fold_.Load(index);
@@ -25,56 +47,98 @@ void BookMarks::ShowItem(int index) {
     mnuBookMark_Fold_[index].SetEnabled(true);
 }
 
-void BookMarks::LoadBookMarks() {
-    std::optional<std::string> bytes;
-    try {
-        bytes = toolkit::ReadWholeFile(FilePath());
-    } catch (const toolkit::Error& error) {
-        unreadable_ = error.Description();
-        return;
-    }
+std::optional<std::string> BookMarks::ReadFile() const {
+    std::optional<std::string> bytes = toolkit::ReadWholeFile(FilePath());
     if (!bytes && place_.startingFolder) {
-        // Only a starting point: when it cannot be read, the list starts empty, and the user's
-        // own file written at shutdown takes nothing from it.
+        // Only a starting point: when it cannot be read, the list starts empty.
         try {
             bytes = toolkit::ReadWholeFile(app::JoinFolder(*place_.startingFolder) + kFileName);
         } catch (const toolkit::Error&) {
         }
     }
+    return bytes;
+}
+
+void BookMarks::LoadBookMarks() {
+    if (place_.folder.empty()) return;
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadFile();
+    } catch (const toolkit::Error&) {
+        // Saving reads it again, and writes nothing over a file it cannot read.
+        return;
+    }
     if (!bytes) return;  // the first run
-    BookmarkFile file = ParseBookmarks(*bytes);
-    foreignLines_ = std::move(file.foreignLines);
+    const Hourglass hourglass;
+    const BookmarkFile file = ParseBookmarks(*bytes);
     for (const std::string& entry : file.entries) {
         // Each item follows its entry at once, so list and menu agree after every line.
         if (module_.colBookMark.Add(entry, entry)) ShowItem(module_.colBookMark.Count());
     }
+    synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
+}
+
+void BookMarks::Save() {
+    if (place_.userFolder) toolkit::CreateFolders(place_.folder);
+    const toolkit::FileLock lock(FilePath());
+    // What is there now, another copy's saves included; a file that cannot be read is not
+    // written over by a list that lacks its entries.
+    std::optional<std::string> bytes;
+    if (damaged_) bytes = toolkit::ReadWholeFile(CopyPath());
+    if (!bytes) bytes = ReadFile();
+    BookmarkFile now = ParseBookmarks(bytes.value_or(std::string()));
+    toolkit::Collection merged = MergeBookmarks(now.entries, synced_, module_.colBookMark);
+    toolkit::ReplaceFile(FilePath(), FormatBookmarks(merged, now.foreignLines), CopyPath());
+    module_.colBookMark = std::move(merged);
+    synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
+    damaged_ = false;
 }
 
 void BookMarks::SaveBookMarks() {
-    if (unreadable_) {
-        toolkit::MsgBox(
-            std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + *unreadable_ +
-                "\r\n起動時に読み込めなかったファイルは、上書きせずにそのまま残しました。",
-            toolkit::MessageIcon::Warning);
+    if (place_.folder.empty()) {
+        UpdateBookMarkMenu();
+        toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + kNowhere, toolkit::MessageIcon::Warning);
         return;
     }
-    try {
-        if (place_.userFolder) toolkit::CreateFolders(place_.folder);
-        toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_));
-    } catch (const toolkit::Error& error) {
-        toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description(),
-                        toolkit::MessageIcon::Warning);
+    std::string failure;
+    {
+        const Hourglass hourglass;
+        try {
+            Save();
+        } catch (const toolkit::DamagedFile& error) {
+            damaged_ = !error.Copy().empty();
+            failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description() +
+                      "\r\nこのファイルは壊れている可能性があります。";
+            if (!error.Copy().empty()) {
+                failure += "書き込む前の一覧のコピーを次の場所に残しました。\r\n" + error.Copy();
+            }
+        } catch (const toolkit::Error& error) {
+            failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description();
+        }
+        UpdateBookMarkMenu();
     }
+    if (!failure.empty()) toolkit::MsgBox(failure, toolkit::MessageIcon::Warning);
 }
 
 void BookMarks::ClearBookMarkMenu() {
-    const int n = module_.colBookMark.Count();
+    const int n = mnuBookMark_Fold_.UBound();
     for (int i = 1; i <= n; ++i) mnuBookMark_Fold_.Unload(i);
 }
 
 void BookMarks::FillBookMarkMenu() {
     const int n = module_.colBookMark.Count();
     for (int i = 1; i <= n; ++i) ShowItem(i);
+}
+
+void BookMarks::UpdateBookMarkMenu() {
+    const int n = module_.colBookMark.Count();
+    const int shown = mnuBookMark_Fold_.UBound();
+    for (int i = shown; i > n; --i) mnuBookMark_Fold_.Unload(i);
+    for (int i = 1; i <= std::min(n, shown); ++i) {
+        const std::string& entry = module_.colBookMark.Item(i);
+        if (mnuBookMark_Fold_[i].Caption() != entry) mnuBookMark_Fold_[i].SetCaption(entry);
+    }
+    for (int i = shown + 1; i <= n; ++i) ShowItem(i);
 }
 
 }  // namespace favorites

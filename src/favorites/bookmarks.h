@@ -1,46 +1,55 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "favorites/bookmark_place.h"
 #include "module/module.h"
-#include "toolkit/host/own_file.h"
 #include "toolkit/window/menu.h"
 
 namespace favorites {
 
 // The favorites list colBookMark, the menu items mnuBookMark_Fold(1) to (n) that show it, and
-// the file "add.dat" it lives in between runs.
+// the file "add.dat" it lives in. Other copies of the program may save the same file while this
+// one runs.
 class BookMarks {
   public:
     static constexpr const char* kFileName = "add.dat";
 
-    // `place` says which folder holds "add.dat": the executable's, or the user's settings folder.
-    BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold,
-              toolkit::OwnFilePlace place);
+    BookMarks(app::Module& module, toolkit::MenuItemArray& mnuBookMark_Fold, BookmarkPlace place);
 
     // Reads the file into the list and the menu; a missing or unreadable file is an empty list.
     // While the user has no file of their own, the starting file is read instead.
     void LoadBookMarks();
-    // Writes the list back; a failure is told in a message box, and the caller goes on.
+    // Writes the list at once, after each change and at shutdown. The file is read again first,
+    // and this copy's own additions and deletions since it last read or wrote it are applied to
+    // what another copy may have saved meanwhile; the list and the menu become the result. A
+    // failure is told in a message box, the changes stay for the next save, and the caller goes
+    // on.
     void SaveBookMarks();
-    // Every change of the list runs between these two.
+    // Remove and recreate every item.
     void ClearBookMarkMenu();
     void FillBookMarkMenu();
+    // Makes the items show the list by changing only those whose entries changed.
+    void UpdateBookMarkMenu();
 
     std::string FilePath() const;
 
   private:
     void ShowItem(int index);
+    std::optional<std::string> ReadFile() const;
+    void Save();
+    std::string CopyPath() const;
 
     app::Module& module_;
     toolkit::MenuItemArray& mnuBookMark_Fold_;
-    toolkit::OwnFilePlace place_;
-    // Lines of the file that are not code page 932, written back as they came.
-    std::vector<std::string> foreignLines_;
-    // Why an existing file could not be read at start-up; saving over it would lose it.
-    std::optional<std::string> unreadable_;
+    BookmarkPlace place_;
+    // The entries as this copy last read them from the file or wrote them to it: what the list
+    // holds beyond them was added here, what it lacks of them was deleted here.
+    std::vector<std::string> synced_;
+    // A write in place failed and may have damaged the file: the copy of the old list made before
+    // it is what the file held, until a save succeeds.
+    bool damaged_ = false;
 };
 
 }  // namespace favorites

@@ -51,13 +51,13 @@ void frmAddDelete::Command1_Click() {
 }
 
 void frmAddDelete::cmdOK_Click(BookMarks& bookMarks) {
-    bookMarks.ClearBookMarkMenu();
     // By key, not by position: the positions close up as entries go, the keys stay.
     const int n = module_.colBookMark.Count();
     for (int j = 0; j < n && j < List1.ListCount(); ++j) {
         if (List1.Checked(j)) module_.colBookMark.Remove(List1.List(j));
     }
-    bookMarks.FillBookMarkMenu();
+    // The menu loses the items of the entries that went, and the file is saved at once.
+    bookMarks.SaveBookMarks();
     HideThroughUnload();
 }
 

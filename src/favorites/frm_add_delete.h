@@ -22,7 +22,7 @@ class frmAddDelete : public toolkit::Form {
     toolkit::CommandButton cmdCancel;
 
     // The handlers; favorites::Bind connects them. OK changes the list that `bookMarks` shows
-    // in the main window's menu.
+    // in the main window's menu and saves it at once.
     void Form_Activate();
     void Form_Unload(bool& cancel);
     void List1_ItemCheck();

@@ -150,7 +150,7 @@ TEST(BookmarkFile, ASaveOfRandomBytesLosesNoLine) {
         if (line.empty()) continue;
         ++lines;
         const toolkit::AnsiText decoded = toolkit::FromAnsi(line);
-        if (decoded.Valid()) {
+        if (decoded.Valid() && line.find('\0') == std::string::npos) {
             EXPECT_TRUE(again.entries.Contains(decoded.text)) << "entry lost";
         } else {
             EXPECT_EQ(savedLines.count(line), 1u) << "foreign line lost";

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,20 +120,27 @@ TEST_F(FavoritesFileTest, TheFileLiesInTheExecutablesFolderWithOneBackslashAtARo
 }
 
 // Where add.dat lives is settled at start-up: a folder that turns read-only during the run, with no
-// file in it, gets the warning at shutdown, and the rest of the shutdown takes place.
+// file in it, gets the warning at the registration, which saves at once, and again at shutdown,
+// and the rest of the shutdown takes place.
 TEST_F(FavoritesFileTest, ASaveIntoAFolderMadeReadOnlyWarnsAndShutsDown) {
     StartProgram();
-    Register("new");
+    const std::string folder = MakeFolder("new");
     MessageBoxes boxes;
     {
         testsupport::ReadOnlyFolder readOnly(drives_.C());
+        Register(folder);
+        EXPECT_EQ(boxes.All().size(), 1u) << "the registration's save warns at once";
+        EXPECT_EQ(MenuCaptions(), Texts{"C:\\new"});
         main().Unload();
     }
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_TRUE(boxes.All()[0].warning);
-    EXPECT_EQ(boxes.All()[0].title, "Orvindel");
-    EXPECT_EQ(boxes.All()[0].text,
-              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
+    ASSERT_EQ(boxes.All().size(), 2u);
+    for (const auto& box : boxes.All()) {
+        EXPECT_TRUE(box.warning);
+        EXPECT_EQ(box.title, "Orvindel");
+        EXPECT_EQ(
+            box.text,
+            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
+    }
     EXPECT_FALSE(fs::exists(AddDat()));
     EXPECT_FALSE(fs::exists(UserAddDat()));
     EXPECT_EQ(std::distance(fs::directory_iterator(drives_.C()), {}), 1) << "only the folder new";
@@ -142,27 +150,47 @@ TEST_F(FavoritesFileTest, ASaveIntoAFolderMadeReadOnlyWarnsAndShutsDown) {
     EXPECT_FALSE(dialog().Loaded());
 }
 
-// A user who made add.dat read-only keeps it as it is, and is told that the list was not saved.
+// A read-only add.dat is kept as it is, and the user is told that the list was not saved, at the
+// registration and at shutdown: the mode says so, for root as for a user whom the kernel stops.
 TEST_F(FavoritesFileTest, AReadOnlyFileIsNotReplaced) {
-    WriteBytes(AddDat(), kExample);
-    fs::permissions(AddDat(), fs::perms::owner_read | fs::perms::group_read);
-    MessageBoxes boxes;
-    {
-        testsupport::ObeyPermissions obey;
-        StartProgram();
-        EXPECT_EQ(Favorites(), (Texts{"C:\\Photos", "D:\\画像"}));
-        Register("new");
-        main().Unload();
+    const struct {
+        const char* who;
+        bool obey;
+        fs::perms mode;
+    } cases[] = {
+        {"a user, 0440", true, fs::perms::owner_read | fs::perms::group_read},
+        {"root, 0444", false,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"root, 0400", false, fs::perms::owner_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        fs::remove(AddDat());
+        WriteBytes(AddDat(), kExample);
+        fs::permissions(AddDat(), c.mode);
+        MessageBoxes boxes;
+        {
+            std::optional<testsupport::ObeyPermissions> obey;
+            if (c.obey) obey.emplace();
+            StartProgram();
+            EXPECT_EQ(Favorites(), (Texts{"C:\\Photos", "D:\\画像"}));
+            Register("new");
+            EXPECT_EQ(MenuCaptions(), (Texts{"C:\\Photos", "D:\\画像", "C:\\new"}));
+            main().Unload();
+        }
+        ASSERT_EQ(boxes.All().size(), 2u);
+        for (const auto& box : boxes.All()) {
+            EXPECT_TRUE(box.warning);
+            EXPECT_EQ(
+                box.text,
+                "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
+        }
+        EXPECT_EQ(ReadBytes(AddDat()), kExample);
+        EXPECT_EQ(fs::status(AddDat()).permissions() & fs::perms::all, c.mode);
+        EXPECT_FALSE(fs::exists(UserAddDat()));
+        EXPECT_FALSE(program().About().Loaded());
+        program_.reset();
     }
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_TRUE(boxes.All()[0].warning);
-    EXPECT_EQ(boxes.All()[0].text,
-              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nアクセスが拒否されました。");
-    EXPECT_EQ(ReadBytes(AddDat()), kExample);
-    EXPECT_EQ(fs::status(AddDat()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_FALSE(fs::exists(UserAddDat()));
-    EXPECT_FALSE(program().About().Loaded());
 }
 
 TEST_F(FavoritesFileTest, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
@@ -225,17 +253,18 @@ TEST_F(FavoritesFileTest, ANamedPipeInsteadOfTheFileDoesNotHoldTheStartUp) {
     EXPECT_TRUE(boxes.All().empty()) << "start-up reads quietly";
     Register("new");
     main().Unload();
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(
-        boxes.All()[0].text.rfind(
-            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n通常のファイルではありません。",
-            0),
-        0u);
+    ASSERT_EQ(boxes.All().size(), 2u) << "at the registration and at shutdown";
+    for (const auto& box : boxes.All()) {
+        EXPECT_EQ(box.text.rfind("お気に入りを保存できませんでした。\r\nC:\\add."
+                                 "dat\r\n通常のファイルではありません。",
+                                 0),
+                  0u);
+    }
     EXPECT_TRUE(fs::is_fifo(AddDat()));
 }
 
 // A file that is there but cannot be read at start-up is not overwritten by a list that lacks
-// its entries; the user is told at shutdown.
+// its entries; the user is told at each save.
 TEST_F(FavoritesFileTest, AFileThatCouldNotBeReadIsNotOverwritten) {
     WriteBytes(AddDat(), kExample);
     fs::permissions(AddDat(), fs::perms::none);
@@ -248,10 +277,11 @@ TEST_F(FavoritesFileTest, AFileThatCouldNotBeReadIsNotOverwritten) {
     EXPECT_EQ(colBookMark().Count(), 0);
     Register("new");
     main().Unload();
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_TRUE(boxes.All()[0].warning);
-    EXPECT_EQ(boxes.All()[0].text.rfind("お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n", 0),
-              0u);
+    ASSERT_EQ(boxes.All().size(), 2u) << "at the registration and at shutdown";
+    for (const auto& box : boxes.All()) {
+        EXPECT_TRUE(box.warning);
+        EXPECT_EQ(box.text.rfind("お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n", 0), 0u);
+    }
     fs::permissions(AddDat(), fs::perms::owner_read);
     EXPECT_EQ(ReadBytes(AddDat()), kExample);
     EXPECT_FALSE(main().Loaded());

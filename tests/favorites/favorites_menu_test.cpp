@@ -1,5 +1,6 @@
 #include <QAction>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,6 @@ class FavoritesMenuTest : public testsupport::FavoritesTest {};
 
 const char* const kAlreadyRegistered = "既にフォルダのパスが登録されています";
 const char* const kNoSuchPath = "パスが存在しません。";
-
-// The critical "no such path" message, once, and nothing else.
-void ExpectNoSuchPathOnly(const MessageBoxes& boxes) {
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].text, kNoSuchPath);
-    EXPECT_TRUE(boxes.All()[0].critical);
-    EXPECT_EQ(boxes.All()[0].title, "Orvindel");
-}
 
 TEST_F(FavoritesMenuTest, TheDeleteItemIsEnabledOnlyWhileFavoritesExist) {
     StartProgram();
@@ -82,7 +75,10 @@ TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSay
                                                           {"한국어", "「한」「국」「어」"},
                                                           {"two\nlines", "改行"},
                                                           {"carriage\rreturn", "改行"},
-                                                          {"both\r\n", "改行"}}) {
+                                                          {"both\r\n", "改行"},
+                                                          // neither UTF-8 nor code page 932
+                                                          {"stray\xFF", "「0xFF」"},
+                                                          {"\x83\x74\xA0", "「0xA0」"}}) {
         SCOPED_TRACE(name);
         MessageBoxes boxes;
         Register(name);
@@ -94,6 +90,46 @@ TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSay
     }
     main().Unload();
     EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\Photos\r\n");
+}
+
+// A folder named on an old Windows disk keeps its code page 932 bytes: it registers as the name
+// the lists show, add.dat gets exactly those bytes, and the jump enters it, in this run and the
+// next.
+TEST_F(FavoritesMenuTest, AFolderNamedInCodePage932BytesRegistersAndItsJumpWorks) {
+    const std::string bytes = "\x83\x74\x83\x48\x83\x8B\x83\x5F";  // フォルダ
+    fs::create_directories(HostC(bytes) / ("\x89\xE6"
+                                           "\x91\x9C"));  // 画像 inside it
+    fs::create_directories(HostC("UTF-8 フォルダ"));
+    StartProgram();
+    std::optional<MessageBoxes> boxes(std::in_place);
+    Register("C:\\" + bytes);
+    Register("C:\\" + bytes + "\\\x89\xE6\x91\x9C");
+    Register("C:\\UTF-8 フォルダ");
+    const Texts shown{"C:\\フォルダ", "C:\\フォルダ\\画像", "C:\\UTF-8 フォルダ"};
+    EXPECT_TRUE(boxes->All().empty());
+    EXPECT_EQ(MenuCaptions(), shown);
+    const std::string file = "C:\\" + bytes + "\r\nC:\\" + bytes +
+                             "\\\x89\xE6\x91\x9C\r\nC:\\UTF-8 \x83\x74\x83\x48\x83\x8B\x83\x5F\r\n";
+    EXPECT_EQ(testsupport::ReadBytes(AddDat()), file);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "this run" : "the next run");
+        EXPECT_EQ(MenuCaptions(), shown);
+        const std::string targets[] = {"C:\\" + bytes, "C:\\" + bytes + "\\\x89\xE6\x91\x9C",
+                                       "C:\\UTF-8 フォルダ"};
+        for (int item = 1; item <= 3; ++item) {
+            main().Dir.SetPath("C:\\");
+            main().mnuBookMark_Fold[item].Choose();
+            EXPECT_EQ(main().Dir.Path(), targets[item - 1]) << item;
+        }
+        // The same folder again, as the lists name it, is a favorite already.
+        main().Dir.SetPath("C:\\" + bytes);
+        main().mnuBookMark_Add.Choose();
+        ASSERT_EQ(boxes->All().size(), 1u);
+        EXPECT_EQ(boxes->All()[0].text, "既にフォルダのパスが登録されています");
+        Restart();
+        boxes.emplace();
+    }
+    EXPECT_EQ(testsupport::ReadBytes(AddDat()), file);
 }
 
 // A favorite's item reads as its path: an "&" in a folder name is shown, not taken as the mark
@@ -153,70 +189,71 @@ TEST_F(FavoritesMenuTest, TheDriveListGetsTheTextUpToTheFirstColon) {
     EXPECT_EQ(main().Dir.Path(), "D:\\a:b");
 }
 
-TEST_F(FavoritesMenuTest, ATextWithoutAColonSaysThePathDoesNotExist) {
-    WriteBytes(AddDat(), "\\\\server\\share\r\n");
-    const std::string start = MakeFolder("start");
-    StartProgram();
-    main().Dir.SetPath(start);
-    MessageBoxes boxes;
-    main().mnuBookMark_Fold[1].Choose();
-    ExpectNoSuchPathOnly(boxes);
-    EXPECT_EQ(main().Drive.Drive(), "C:");
-    EXPECT_EQ(main().Dir.Path(), start);
-}
-
-// The folder of a favorite went away; the message comes, and drive and folder lists still work.
-TEST_F(FavoritesMenuTest, AFavoriteWhoseFolderIsGoneSaysThePathDoesNotExist) {
+// A favorite that cannot be entered: a text without a colon (a network path only a hand-edited
+// file holds), a folder gone since it was registered, on this drive or another, a drive without a
+// medium. The messages come, and the drive and folder lists still work afterwards.
+TEST_F(FavoritesMenuTest, AFavoriteThatCannotBeEnteredSaysThePathDoesNotExist) {
+    fs::create_directories(HostC("gone"));
     fs::create_directories(drives_.D() / "gone");
+    WriteBytes(AddDat(), "\\\\server\\share\r\nC:\\gone\r\nD:\\gone\r\nE:\\pics\r\n");
     const std::string start = MakeFolder("start");
     const std::string later = MakeFolder("later");
     StartProgram();
-    Register("gone");
-    Register("D:\\gone");
     fs::remove(HostC("gone"));
     fs::remove(drives_.D() / "gone");
-    struct Case {
+    const struct Case {
         int item;
-        const char* drive;  // where the lists are afterwards
-        const char* folder;
+        const char* what;
+        // Each message's text, or its start where it ends in the error's description.
+        std::vector<std::string> messages;
+        const char* drive;   // where the lists are afterwards
+        std::string folder;  // the folder list's path, or its start when `exact` is false
+        bool exact;
     } cases[] = {
-        {1, "C:", "C:\\start"},  // on this drive: nothing moves
-        {2, "D:", "D:\\"},       // on another drive: the drive was entered, the folder not
+        {1, "no colon", {kNoSuchPath}, "C:", start, true},
+        {2, "gone, on this drive: nothing moves", {kNoSuchPath}, "C:", start, true},
+        {3,
+         "gone, on another drive: the drive was entered, the folder not",
+         {kNoSuchPath},
+         "D:",
+         "D:\\",
+         true},
+        {4,
+         "a drive without a medium: back to the last good drive",
+         {"エラー\r\n", kNoSuchPath},
+         "C:",
+         "C:\\",
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(c.what);
         main().Drive.SetDrive("C:");
         main().Dir.SetPath(start);
         MessageBoxes boxes;
         main().mnuBookMark_Fold[c.item].Choose();
-        ExpectNoSuchPathOnly(boxes);
+        ASSERT_EQ(boxes.All().size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            const auto& box = boxes.All()[i];
+            EXPECT_EQ(box.text.rfind(c.messages[i], 0), 0u) << box.text;
+            if (c.messages[i] == kNoSuchPath) {
+                EXPECT_EQ(box.text, kNoSuchPath);
+                EXPECT_TRUE(box.critical);
+                EXPECT_EQ(box.title, "Orvindel");
+            }
+        }
         EXPECT_EQ(main().Drive.Drive(), c.drive);
-        EXPECT_EQ(main().Dir.Path(), c.folder);
-        EXPECT_EQ(main().File.Path(), c.folder);
+        if (c.exact) {
+            EXPECT_EQ(main().Dir.Path(), c.folder);
+            EXPECT_EQ(main().File.Path(), c.folder);
+        } else {
+            EXPECT_EQ(main().Dir.Path().rfind(c.folder, 0), 0u) << main().Dir.Path();
+        }
         main().Drive.SetDrive("C:");
         main().Dir.SetPath(later);
         EXPECT_EQ(main().Dir.Path(), later);
         EXPECT_EQ(main().File.Path(), later);
     }
-    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\gone", "D:\\gone"}));
-}
-
-// Drive E: has no medium: the drive list tells of it and goes back, then the folder cannot be
-// entered either.
-TEST_F(FavoritesMenuTest, AFavoriteOnADriveWithoutAMediumLeavesTheListsOnTheLastGoodDrive) {
-    WriteBytes(AddDat(), "E:\\pics\r\n");
-    const std::string start = MakeFolder("start");
-    StartProgram();
-    main().Dir.SetPath(start);
-    MessageBoxes boxes;
-    main().mnuBookMark_Fold[1].Choose();
-    ASSERT_EQ(boxes.All().size(), 2u);
-    EXPECT_EQ(boxes.All()[0].text.rfind("エラー\r\n", 0), 0u);
-    EXPECT_EQ(boxes.All()[1].text, kNoSuchPath);
-    EXPECT_EQ(main().Drive.Drive(), "C:");
-    EXPECT_TRUE(main().Dir.Path().rfind("C:\\", 0) == 0) << main().Dir.Path();
-    main().Dir.SetPath(start);
-    EXPECT_EQ(main().File.Path(), start);
+    EXPECT_EQ(MenuCaptions(), (Texts{"\\\\server\\share", "C:\\gone", "D:\\gone", "E:\\pics"}));
 }
 
 }  // namespace

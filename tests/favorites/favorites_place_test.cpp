@@ -84,19 +84,65 @@ TEST_F(FavoritesPlaceTest, AProgramInTheInstallFolderKeepsTheListPerUser) {
 TEST_F(FavoritesPlaceTest, AFailedSaveInTheUsersSettingsFolderNamesThatFile) {
     testsupport::ReadOnlyFolder readOnlyBin(drives_.C());
     StartProgram();
-    Register(MakeFolderOnD("pics"));
+    const std::string folder = MakeFolderOnD("pics");
     MessageBoxes boxes;
     {
         testsupport::ReadOnlyFolder readOnlyHome(drives_.D());
+        Register(folder);
         main().Unload();
     }
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_TRUE(boxes.All()[0].warning);
-    EXPECT_EQ(boxes.All()[0].text,
-              "お気に入りを保存できませんでした。\r\nD:\\config\\orvindel\\add.dat\r\n"
-              "アクセスが拒否されました。");
+    ASSERT_EQ(boxes.All().size(), 2u) << "at the registration and at shutdown";
+    for (const auto& box : boxes.All()) {
+        EXPECT_TRUE(box.warning);
+        EXPECT_EQ(box.text,
+                  "お気に入りを保存できませんでした。\r\nD:\\config\\orvindel\\add.dat\r\n"
+                  "アクセスが拒否されました。");
+    }
     EXPECT_FALSE(fs::exists(drives_.D() / "config"));
     EXPECT_FALSE(main().Loaded());
+}
+
+// An executable folder whose name holds a "\\", which the program's paths cannot name, keeps the
+// list in the user's settings folder, as an installed program does; where that cannot be named
+// either, nothing is read or written anywhere, and each save says so.
+TEST_F(FavoritesPlaceTest, AnExecutableFolderThePathsCannotNameIsNoInventedPlace) {
+    const fs::path odd = drives_.C() / "odd\\name";
+    fs::create_directories(odd);
+    WriteBytes(AddDat(), kShipped);  // what an invented C:\ would read
+    {
+        SCOPED_TRACE("the user's settings folder");
+        toolkit::InstallProgramFolders({odd, {drives_.D() / "installed"}, drives_.D() / "config"});
+        MessageBoxes boxes;
+        StartProgram();
+        EXPECT_EQ(colBookMark().Count(), 0);
+        Register("Photos");
+        main().Unload();
+        EXPECT_EQ(ReadBytes(UserAddDat()), "C:\\Photos\r\n");
+        EXPECT_EQ(ReadBytes(AddDat()), kShipped);
+        EXPECT_TRUE(fs::is_empty(odd));
+        EXPECT_TRUE(boxes.All().empty());
+        program_.reset();
+    }
+    {
+        SCOPED_TRACE("nowhere");
+        const fs::path oddConfig = drives_.D() / "odd\\config";
+        toolkit::InstallProgramFolders({odd, {drives_.D() / "installed"}, oddConfig});
+        MessageBoxes boxes;
+        StartProgram();
+        EXPECT_EQ(colBookMark().Count(), 0);
+        Register("Photos");
+        EXPECT_EQ(MenuCaptions(), Texts{"C:\\Photos"});
+        main().Unload();
+        ASSERT_EQ(boxes.All().size(), 2u) << "at the registration and at shutdown";
+        for (const auto& box : boxes.All()) {
+            EXPECT_TRUE(box.warning);
+            EXPECT_EQ(box.text.rfind("お気に入りを保存できませんでした。\r\n", 0), 0u);
+            EXPECT_NE(box.text.find("表せません"), std::string::npos) << box.text;
+        }
+        EXPECT_FALSE(fs::exists(oddConfig));
+        EXPECT_TRUE(fs::is_empty(odd));
+        EXPECT_EQ(ReadBytes(AddDat()), kShipped);
+    }
 }
 
 }  // namespace

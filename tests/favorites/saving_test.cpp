@@ -1,0 +1,250 @@
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QTest>
+#include <QTreeWidget>
+#include <cerrno>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "favorites/bookmark_file.h"
+#include "favorites_fixture.h"
+#include "support/permissions.h"
+#include "toolkit/host/drives.h"
+#include "write_faults.h"
+
+namespace fs = std::filesystem;
+using testsupport::MessageBoxes;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+class SavingTest : public testsupport::FavoritesTest {
+  protected:
+    void StartWith(const std::string& file) {
+        WriteBytes(AddDat(), file);
+        StartProgram();
+    }
+    std::vector<QAction*> Actions() {
+        std::vector<QAction*> actions;
+        for (int i = 1; i <= main().mnuBookMark_Fold.UBound(); ++i) {
+            actions.push_back(main().mnuBookMark_Fold[i].Action());
+        }
+        return actions;
+    }
+    // Checks the items of the dialog's list that hold these texts and presses OK.
+    void Delete(const Texts& texts) {
+        WithDialog([&](favorites::frmAddDelete& d) {
+            for (int i = 0; i < d.List1.ListCount(); ++i) {
+                for (const auto& text : texts) {
+                    if (d.List1.List(i) == text) d.List1.SetChecked(i, true);
+                }
+            }
+            d.cmdOK.Press();
+        });
+    }
+};
+
+// A crash or a kill at logout loses nothing: each change is on disk when its command returns.
+TEST_F(SavingTest, ARegistrationAndADeletionAreSavedAtOnce) {
+    StartWith("C:\\kept\r\nC:\\old\r\n");
+    MessageBoxes boxes;
+    Register("new");
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\kept\r\nC:\\old\r\nC:\\new\r\n");
+    Delete({"C:\\old"});
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\kept\r\nC:\\new\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\kept", "C:\\new"}));
+    EXPECT_TRUE(boxes.All().empty());
+}
+
+// Another copy of the program saved the same file meanwhile: each save keeps what it wrote and
+// applies only this copy's own additions and deletions; the menu shows the result.
+TEST_F(SavingTest, ASaveKeepsWhatAnotherCopySavedMeanwhile) {
+    StartWith("C:\\a\r\nC:\\b\r\nC:\\c\r\n");
+    MessageBoxes boxes;
+    // The other copy deleted C:\b and added C:\other; a foreign line came with it.
+    WriteBytes(AddDat(), "C:\\a\r\nC:\\c\r\nC:\\other\r\nC:\\Caf\xE9\r\n");
+    Register("mine");
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\nC:\\c\r\nC:\\other\r\nC:\\mine\r\nC:\\Caf\xE9\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\c", "C:\\other", "C:\\mine"}));
+    // It added C:\later and deleted C:\a; this copy deletes C:\c.
+    WriteBytes(AddDat(), "C:\\c\r\nC:\\other\r\nC:\\mine\r\nC:\\later\r\n");
+    Delete({"C:\\c"});
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\other\r\nC:\\mine\r\nC:\\later\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\other", "C:\\mine", "C:\\later"}));
+    // Shutdown writes the same again: no change of its own is left to apply.
+    WriteBytes(AddDat(), "C:\\other\r\nC:\\later\r\n");
+    main().Unload();
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\other\r\nC:\\later\r\n");
+    EXPECT_TRUE(boxes.All().empty());
+}
+
+TEST(MergeBookmarks, AppliesOnlyThisCopysOwnChangesToTheFileAsItIsNow) {
+    const struct Case {
+        const char* what;
+        Texts onDisk, synced, current, merged;
+    } cases[] = {
+        {"nothing changed anywhere", {"a", "b"}, {"a", "b"}, {"a", "b"}, {"a", "b"}},
+        {"another copy added", {"a", "b", "x"}, {"a", "b"}, {"a", "b"}, {"a", "b", "x"}},
+        {"both added: the other saved first", {"a", "x"}, {"a"}, {"a", "y"}, {"a", "x", "y"}},
+        {"both added the same folder, in another case", {"a", "X"}, {"a"}, {"a", "x"}, {"a", "X"}},
+        {"this copy deleted", {"a", "b", "c"}, {"a", "b", "c"}, {"a", "c"}, {"a", "c"}},
+        {"another copy deleted", {"a", "c"}, {"a", "b", "c"}, {"a", "b", "c"}, {"a", "c"}},
+        {"this copy deleted what the other deleted too", {"a"}, {"a", "b"}, {"a"}, {"a"}},
+        {"untouched entries keep the file's order",
+         {"c", "a", "b"},
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"},
+         {"c", "a", "b", "d"}},
+        {"a deletion by case variant", {"A", "b"}, {"a", "b"}, {"b"}, {"b"}},
+        {"the file was emptied elsewhere", {}, {"a", "b"}, {"a", "b", "n"}, {"n"}},
+        {"no file yet", {}, {}, {"n", "m"}, {"n", "m"}},
+    };
+    const auto collection = [](const Texts& texts) {
+        toolkit::Collection c;
+        for (const auto& t : texts) c.Add(t, t);
+        return c;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const toolkit::Collection merged =
+            favorites::MergeBookmarks(collection(c.onDisk), c.synced, collection(c.current));
+        EXPECT_EQ(Texts(merged.begin(), merged.end()), c.merged);
+    }
+}
+
+// A save waits while another copy holds the lock, and then builds on what that copy wrote.
+TEST_F(SavingTest, SavesTakeTurnsUnderTheLock) {
+    StartWith("C:\\a\r\n");
+    const int folder = ::open(drives_.C().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    std::mutex mutex;
+    std::condition_variable started;
+    bool registering = false;
+    // The other copy, in the middle of its save: its new file is not there yet.
+    std::thread other([&] {
+        std::unique_lock lock(mutex);
+        started.wait(lock, [&] { return registering; });
+        WriteBytes(HostC("add.dat.new"), "C:\\a\r\nC:\\other\r\n");
+        fs::rename(HostC("add.dat.new"), AddDat());
+        ::flock(folder, LOCK_UN);
+    });
+    const std::string mine = MakeFolder("mine");
+    main().Dir.SetPath(mine);
+    {
+        std::lock_guard lock(mutex);
+        registering = true;
+    }
+    started.notify_all();
+    main().mnuBookMark_Add.Choose();
+    other.join();
+    ::close(folder);
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\nC:\\other\r\nC:\\mine\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\other", "C:\\mine"}));
+}
+
+// Registering or deleting one favorite of many changes the items of the entries that changed;
+// the others stay the items they were.
+TEST_F(SavingTest, TheMenuChangesOnlyByTheEntriesThatChanged) {
+    StartWith("C:\\1\r\nC:\\2\r\nC:\\3\r\nC:\\4\r\n");
+    const std::vector<QAction*> before = Actions();
+    Register("5");
+    std::vector<QAction*> after = Actions();
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::vector<QAction*>(after.begin(), after.begin() + 4), before);
+    Delete({"C:\\4", "C:\\5"});
+    after = Actions();
+    EXPECT_EQ(after, std::vector<QAction*>(before.begin(), before.begin() + 3));
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\1", "C:\\2", "C:\\3"}));
+    Delete({"C:\\1"});
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\2", "C:\\3"}));
+    EXPECT_EQ(Actions(), std::vector<QAction*>(before.begin(), before.begin() + 2));
+}
+
+// A line with a NUL in it would show one folder and enter another: it is kept as it is, and is
+// no favorite.
+TEST_F(SavingTest, ALineWithANulIsKeptAsItIsAndIsNoFavorite) {
+    const std::string withNul("C:\\a\0b\r\n", 8);
+    StartWith("C:\\x\r\n" + withNul);
+    EXPECT_EQ(MenuCaptions(), Texts{"C:\\x"});
+    Register("y");
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\x\r\nC:\\y\r\n" + withNul);
+}
+
+// A symbolic link that loops instead of add.dat: the message names the loop.
+TEST_F(SavingTest, ALinkThatLoopsIsNamedInTheWarning) {
+    fs::create_symlink("add.dat", AddDat());
+    MessageBoxes boxes;
+    StartProgram();
+    Register("new");
+    main().Unload();
+    ASSERT_EQ(boxes.All().size(), 2u) << "at the registration and at shutdown";
+    for (const auto& box : boxes.All()) {
+        EXPECT_EQ(box.text,
+                  "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nリンクが循環しています。");
+    }
+    EXPECT_TRUE(fs::is_symlink(AddDat()));
+}
+
+// A write in place that fails and cannot put the old bytes back says that add.dat may be
+// damaged and where the copy of the old list is, which was saved before the write.
+TEST_F(SavingTest, AFailedWriteInPlaceThatMayHaveDamagedTheFileSaysWhereTheCopyIs) {
+    const std::string old = "C:\\a\r\nC:\\b\r\n";
+    WriteBytes(AddDat(), old);
+    const std::string folder = MakeFolder("new");
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        StartProgram();
+        toolkit::faults::SetInPlaceWriteError(EIO);
+        Register(folder);
+        toolkit::faults::SetInPlaceWriteError(0);
+    }
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text,
+              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n"
+              "このファイルは壊れている可能性があります。書き込む前の一覧のコピーを次の場所に残し"
+              "ました。\r\nD:\\config\\orvindel\\add.dat.bak");
+    EXPECT_EQ(ReadBytes(drives_.D() / "config/orvindel/add.dat.bak"), old);
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\new"})) << "the change stays";
+    // Once the medium works again, the next save writes the list, and the copy goes.
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        main().Unload();
+    }
+    EXPECT_EQ(ReadBytes(AddDat()), old + "C:\\new\r\n");
+    EXPECT_FALSE(fs::exists(drives_.D() / "config/orvindel/add.dat.bak"));
+    EXPECT_EQ(boxes.All().size(), 1u);
+}
+
+// A copy of the old list that cannot be kept means no write in place at all.
+TEST_F(SavingTest, NoWriteInPlaceWithoutACopyOfTheOldList) {
+    const std::string old = "C:\\a\r\n";
+    WriteBytes(AddDat(), old);
+    const std::string folder = MakeFolder("new");
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        testsupport::ReadOnlyFolder readOnlyConfig(drives_.D());
+        StartProgram();
+        toolkit::faults::SetInPlaceWriteError(EIO);
+        Register(folder);
+        toolkit::faults::SetInPlaceWriteError(0);
+    }
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text.rfind("お気に入りを保存できませんでした。\r\nC:\\add.dat\r\n", 0),
+              0u);
+    EXPECT_NE(boxes.All()[0].text.find("D:\\config\\orvindel\\add.dat.bak"), std::string::npos);
+    EXPECT_EQ(boxes.All()[0].text.find("壊れている"), std::string::npos);
+    EXPECT_EQ(ReadBytes(AddDat()), old);
+}
+
+}  // namespace
