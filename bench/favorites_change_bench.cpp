@@ -1,0 +1,89 @@
+// Favorites change benchmark: with a large add.dat (100 MiB of random bytes unless told, some
+// 45,000 favorites), how long the program's own commands take to start, to register one folder,
+// to delete one favorite through the dialog and to shut down, in milliseconds.
+//
+//   favorites_change_bench [MIB]
+
+#include <unistd.h>
+
+#include <QTimer>
+#include <QtGlobal>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "app/program.h"
+#include "favorites/frm_add_delete.h"
+#include "main/frm_main.h"
+#include "toolkit/host/drives.h"
+#include "toolkit/host/own_file.h"
+#include "toolkit/window/application.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t word = random();
+        for (std::size_t k = 0; k < 8 && i + k < size; ++k) bytes[i + k] = char(word >> (8 * k));
+    }
+    return bytes;
+}
+
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    toolkit::Application application(argc, argv);
+    const int mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+
+    const fs::path folder = fs::temp_directory_path() /
+                            ("orvindel-favorites-change-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "new");
+    toolkit::DriveTable drives;
+    drives.Add('C', folder);
+    drives.SetStartFolder("C:\\");
+    toolkit::InstallDriveTable(drives);
+    toolkit::InstallProgramFolders({folder, {}, folder / "config"});
+    {
+        std::ofstream(folder / "add.dat", std::ios::binary)
+            << RandomBytes(std::size_t(mib) << 20, 1234u + unsigned(mib));
+    }
+
+    app::Program program;
+    const double start = Milliseconds([&] { program.Start(); });
+    const int entries = program.module().colBookMark.Count();
+    program.Main().Dir.SetPath("C:\\new");
+    const double add = Milliseconds([&] { program.Main().mnuBookMark_Add.Choose(); });
+    QTimer::singleShot(0, [&] {
+        favorites::frmAddDelete& dialog = program.AddDelete();
+        dialog.List1.SetChecked(0, true);
+        dialog.cmdOK.Press();
+    });
+    const double remove = Milliseconds([&] { program.Main().mnuBookMark_Del.Choose(); });
+    const int after = program.module().colBookMark.Count();
+    const double shutdown = Milliseconds([&] { program.Main().Unload(); });
+    fs::remove_all(folder);
+
+    std::printf(
+        "%d MiB, %d favorites: start %.0f ms, register %.0f ms, delete %.0f ms, "
+        "shutdown %.0f ms (%d favorites after)\n",
+        mib, entries, start, add, remove, shutdown, after);
+    return after == entries ? 0 : 1;
+}
