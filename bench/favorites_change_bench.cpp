@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
         dialog.List1.SetChecked(0, true);
         dialog.cmdOK.Press();
     });
+    // As the menu opens with favorites in it.
+    program.Main().mnuBookMark_Del.SetEnabled(true);
     const double remove = Milliseconds([&] { program.Main().mnuBookMark_Del.Choose(); });
     const int after = program.module().colBookMark.Count();
     const double shutdown = Milliseconds([&] { program.Main().Unload(); });
@@ -85,5 +87,5 @@ int main(int argc, char** argv) {
         "%d MiB, %d favorites: start %.0f ms, register %.0f ms, delete %.0f ms, "
         "shutdown %.0f ms (%d favorites after)\n",
         mib, entries, start, add, remove, shutdown, after);
-    return after == entries ? 0 : 1;
+    return after == entries ? 0 : 1;  // one registered, one deleted
 }

@@ -97,7 +97,12 @@ void BookMarks::Save() {
 void BookMarks::SaveBookMarks() {
     if (place_.folder.empty()) {
         UpdateBookMarkMenu();
-        toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + kNowhere, toolkit::MessageIcon::Warning);
+        // Said only where something would be lost.
+        if (!std::equal(synced_.begin(), synced_.end(), module_.colBookMark.begin(),
+                        module_.colBookMark.end())) {
+            toolkit::MsgBox(std::string(kNotSaved) + "\r\n" + kNowhere,
+                            toolkit::MessageIcon::Warning);
+        }
         return;
     }
     std::string failure;

@@ -72,17 +72,19 @@ TEST_F(HostNamesTest, DrawThumbnailDrawsAFileNamedInCodePage932) {
     EXPECT_EQ(main().Picture3.Image().Pixels().pixelColor(35, 35), QColor(0x20, 0x40, 0xC0));
 }
 
-TEST_F(HostNamesTest, SuchAFolderIsNotRegisteredAsAFavoriteAndNothingWrongIsWritten) {
+// It registers as the name the lists show, and add.dat gets exactly its bytes again.
+TEST_F(HostNamesTest, SuchAFolderRegistersAsAFavoriteWithItsOwnBytes) {
     EnterByKeyboard();
     ASSERT_EQ(main().Dir.Path(), "C:\\" + kPictures);
     testsupport::MessageBoxes boxes;
     main().mnuBookMark_Add.Choose();
-    ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_TRUE(boxes.All()[0].warning);
-    EXPECT_EQ(program().module().colBookMark.Count(), 0);
+    EXPECT_TRUE(boxes.All().empty());
+    ASSERT_EQ(program().module().colBookMark.Count(), 1);
+    EXPECT_EQ(program().module().colBookMark.Item(1), "C:\\画像");
+    EXPECT_EQ(testsupport::ReadBytes(HostC("add.dat")), "C:\\" + kPictures + "\r\n");
 }
 
-TEST_F(HostNamesTest, TheFolderShownChosenAgainOnceUnreadableListsNothing) {
+TEST_F(HostNamesTest, TheFolderShownChosenAgainOnceUnreadableListsNothingAndSaysWhy) {
     const std::string path = MakeFolder("locked");
     testsupport::WritePicture(HostC("locked") / "a.bmp", 4, 4);
     StartProgram();
@@ -93,8 +95,12 @@ TEST_F(HostNamesTest, TheFolderShownChosenAgainOnceUnreadableListsNothing) {
     fs::permissions(HostC("locked"), fs::perms::none);
     // Even as root: this thread gives up the right to read what it may not.
     testsupport::ObeyPermissions obey;
-    // Enter on the folder shown, the one the list has selected.
+    // Enter on the folder shown, the one the list has selected; the message says why.
+    testsupport::MessageBoxes boxes;
     QTest::keyClick(main().Dir.Widget(), Qt::Key_Return);
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, "エラー\r\nアクセスが拒否されました。");
+    EXPECT_TRUE(boxes.All()[0].critical);
     EXPECT_EQ(main().Dir.Path(), path);
     EXPECT_EQ(main().File.ListCount(), 0);
     EXPECT_EQ(main().Label1.Caption(), "0");

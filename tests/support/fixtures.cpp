@@ -46,6 +46,8 @@ TestDrives::TestDrives() {
     table.Add('E', e_parent_.Path() / "no-medium");
     table.SetStartFolder("C:\\");
     host_.InstallDriveTable(table);
+    // The program's own file goes to C:\add.dat, inside the test's drives like everything else.
+    host_.InstallProgramFolders({c_.Path(), {}, d_.Path() / "config"});
 }
 
 TestDrives::~TestDrives() = default;

@@ -29,8 +29,9 @@ class TempFolder {
 };
 
 // A host of its own with a drive table of temporary folders: C: and D: exist, E: is a drive
-// without a medium (its root is missing). The folder list starts at C:\. The application's host
-// is in use again afterwards, as it was.
+// without a medium (its root is missing). The folder list starts at C:\, and the executable's
+// folder is C:\ too, the user's settings folder D:\config. The application's host is in use
+// again afterwards, as it was.
 class TestDrives {
   public:
     TestDrives();
