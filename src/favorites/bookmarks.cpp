@@ -62,6 +62,8 @@ std::optional<std::string> BookMarks::ReadFile() const {
 void BookMarks::LoadBookMarks() {
     if (place_.folder.empty()) return;
     std::optional<std::string> bytes;
+    // Taken first: a save by another copy after it makes the next save read the file again.
+    const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
     try {
         bytes = ReadFile();
     } catch (const toolkit::Error&) {
@@ -70,12 +72,14 @@ void BookMarks::LoadBookMarks() {
     }
     if (!bytes) return;  // the first run
     const Hourglass hourglass;
-    const BookmarkFile file = ParseBookmarks(*bytes);
+    BookmarkFile file = ParseBookmarks(*bytes);
     for (const std::string& entry : file.entries) {
         // Each item follows its entry at once, so list and menu agree after every line.
         if (module_.colBookMark.Add(entry, entry)) ShowItem(module_.colBookMark.Count());
     }
     synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
+    foreignLines_ = std::move(file.foreignLines);
+    stamp_ = stamp;
 }
 
 void BookMarks::Save() {
@@ -83,14 +87,25 @@ void BookMarks::Save() {
     const toolkit::FileLock lock(FilePath());
     // What is there now, another copy's saves included; a file that cannot be read is not
     // written over by a list that lacks its entries.
-    std::optional<std::string> bytes;
-    if (damaged_) bytes = toolkit::ReadWholeFile(CopyPath());
-    if (!bytes) bytes = ReadFile();
-    BookmarkFile now = ParseBookmarks(bytes.value_or(std::string()));
-    toolkit::Collection merged = MergeBookmarks(now.entries, synced_, module_.colBookMark);
-    toolkit::ReplaceFile(FilePath(), FormatBookmarks(merged, now.foreignLines), CopyPath());
-    module_.colBookMark = std::move(merged);
+    const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
+    if (!damaged_ && stamp && stamp == stamp_) {
+        // Nobody saved since: the file holds what this copy last had, so the list is the result.
+        toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_),
+                             CopyPath());
+    } else {
+        std::optional<std::string> bytes;
+        if (damaged_) bytes = toolkit::ReadWholeFile(CopyPath());
+        if (!bytes) bytes = ReadFile();
+        BookmarkFile now = ParseBookmarks(bytes.value_or(std::string()));
+        toolkit::Collection merged = MergeBookmarks(now.entries, synced_, module_.colBookMark);
+        // The lines the file holds now are the ones to keep, whether or not the write succeeds.
+        foreignLines_ = std::move(now.foreignLines);
+        stamp_.reset();
+        toolkit::ReplaceFile(FilePath(), FormatBookmarks(merged, foreignLines_), CopyPath());
+        module_.colBookMark = std::move(merged);
+    }
     synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
+    stamp_ = toolkit::StampOf(FilePath());
     damaged_ = false;
 }
 

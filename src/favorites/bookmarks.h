@@ -5,6 +5,7 @@
 
 #include "favorites/bookmark_place.h"
 #include "module/module.h"
+#include "toolkit/host/files.h"
 #include "toolkit/window/menu.h"
 
 namespace favorites {
@@ -50,6 +51,10 @@ class BookMarks {
     // A write in place failed and may have damaged the file: the copy of the old list made before
     // it is what the file held, until a save succeeds.
     bool damaged_ = false;
+    // The file as this copy last read or wrote it, with the lines that are no favorites: while
+    // its stamp is the same, no other copy has saved since, and it need not be read again.
+    std::optional<toolkit::FileStamp> stamp_;
+    std::vector<std::string> foreignLines_;
 };
 
 }  // namespace favorites
