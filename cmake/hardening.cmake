@@ -5,7 +5,9 @@
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
+set(ORVINDEL_HARDENED OFF)
 if(NOT ORVINDEL_SANITIZE AND NOT ORVINDEL_FUZZ)
+  set(ORVINDEL_HARDENED ON)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
   # Not every architecture or compiler has these two.
   foreach(flag -fstack-clash-protection -fcf-protection)

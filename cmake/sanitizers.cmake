@@ -37,13 +37,22 @@ endif()
 # (tests/sanitizer/lsan.supp); everything else fails the test. Fresh blocks of up to 16 MiB (a
 # 4-megapixel picture) are filled with 0xBE, so that pixels no reader wrote show up as palette
 # indexes past a short table rather than as whatever the memory held before.
+#
+# On Wayland, Qt's EGL client-buffer integration loads Mesa's EGL driver and unloads it at exit,
+# before the leak check: a leak inside it then has no library name to be suppressed by, and gcc's
+# ThreadSanitizer stops the program when a library it ignores (libX11-xcb, which Mesa's EGL
+# brings) goes away. The instrumented runs go without it; the program's windows are painted in
+# shared-memory buffers either way.
 set(ORVINDEL_SANITIZER_ENVIRONMENT "")
+set(orvindel_no_egl QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none)
 if(ORVINDEL_SANITIZE STREQUAL "thread")
   # Qt is not instrumented: what TSan reports inside it alone is listed in tsan.supp.
   set(ORVINDEL_SANITIZER_ENVIRONMENT
-      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp")
+      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp"
+      ${orvindel_no_egl})
 elseif(ORVINDEL_SANITIZE STREQUAL "address" OR ORVINDEL_FUZZ)
   set(ORVINDEL_SANITIZER_ENVIRONMENT
+      ${orvindel_no_egl}
       "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:max_malloc_fill_size=16777216"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")

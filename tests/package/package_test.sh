@@ -73,9 +73,13 @@ kind=$(file "$ROOT/usr/bin/orvindel")
 grep -q 'ELF.*executable' <<<"$kind" || fail "$kind"
 # Debian's glibc start files carry no control-flow marking, so no binary of the distribution gets
 # one; that the program's own code was built with -fcf-protection shows in its branch targets.
-hardening-check --nocfprotection "$ROOT/usr/bin/orvindel" || fail "the binary lacks hardening"
-targets=$(objdump -d --no-show-raw-insn "$ROOT/usr/bin/orvindel" | grep -c endbr64 || true)
-[ "$targets" -gt 100 ] || fail "only $targets branch targets marked: no -fcf-protection"
+if [ "${ORVINDEL_HARDENED:-ON}" = ON ]; then
+    hardening-check --nocfprotection "$ROOT/usr/bin/orvindel" || fail "the binary lacks hardening"
+    targets=$(objdump -d --no-show-raw-insn "$ROOT/usr/bin/orvindel" | grep -c endbr64 || true)
+    [ "$targets" -gt 100 ] || fail "only $targets branch targets marked: no -fcf-protection"
+else
+    echo "hardening not checked: a sanitizer or fuzz build carries its own instrumentation instead"
+fi
 gzip -dc "$ROOT/usr/share/doc/orvindel/changelog.gz" | head -n 1 | grep -q '^orvindel (1\.7\.0) ' \
     || fail "the changelog does not start with this version"
 grep -q '<release version="1.7.0" date="[0-9-]*"' "$ROOT/usr/share/metainfo/$ID.metainfo.xml" \
