@@ -102,7 +102,10 @@ void BookMarkMenu::mnuBookMark_Fold_Click(int index) {
         // The drive list's own handler moves the folder list, or tells of a drive that cannot
         // be entered and goes back to the last good one.
         main_.Drive.SetDrive(t.substr(0, colon + 1));
+        const std::string before = main_.Dir.Path();
         main_.Dir.SetPath(OnDisk(t));
+        // The folder shown, entered again, is read anew, as when it is chosen in the folder list.
+        if (main_.Dir.Path() == before) main_.Dir_Change();
     } catch (const toolkit::Error&) {
         // Deleted, moved, or on a drive that is not ready: the lists stay usable where they are.
         toolkit::MsgBox(kNoSuchPath, toolkit::MessageIcon::Critical);

@@ -180,6 +180,19 @@ TEST_F(FavoritesMenuTest, JumpingSetsTheDriveListAndThenTheFolderList) {
     EXPECT_TRUE(boxes.All().empty());
 }
 
+// Jumping to the folder shown reads it anew: a file that came since is listed.
+TEST_F(FavoritesMenuTest, JumpingToTheFolderShownReadsItAnew) {
+    StartProgram();
+    Register("pics");
+    ASSERT_EQ(main().Dir.Path(), "C:\\pics");
+    ASSERT_EQ(main().Label1.Caption(), "0");
+    testsupport::WritePicture(HostC("pics") / "new.bmp", 4, 4);
+    main().mnuBookMark_Fold[1].Choose();
+    EXPECT_EQ(main().File.ListCount(), 1);
+    EXPECT_EQ(main().Label1.Caption(), "1");
+    EXPECT_TRUE(main().cmdShow.Enabled());
+}
+
 TEST_F(FavoritesMenuTest, TheDriveListGetsTheTextUpToTheFirstColon) {
     fs::create_directories(drives_.D() / "a:b");
     WriteBytes(AddDat(), "d:\\a:b\r\n");
