@@ -86,9 +86,13 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
     RowsRead outcome = RowsRead::kAll;
     const bool decoded = Guarded(s, [&] {
         jpeg_start_decompress(&c);
-        // A pixel more on each side of the crop where there is one: libjpeg smooths the colour
-        // of the outermost pixels it decodes against nothing, and those are not kept.
-        const QRect decode = crop.adjusted(-1, -1, 1, 1)
+        // More of the picture around the crop, where there is some, decoded and not kept:
+        // libjpeg takes the first blocks it decodes in a row for the picture's left edge, and a
+        // progressive file whose later scans are missing smooths its blocks against the two
+        // beside them; so two whole iMCUs on the left. A pixel on the other sides, where it
+        // smooths the colour of the outermost pixels against nothing.
+        const int imcu = c.max_h_samp_factor * c.min_DCT_scaled_size;
+        const QRect decode = crop.adjusted(-2 * imcu - 1, -1, 1, 1)
                                  .intersected(QRect(0, 0, static_cast<int>(c.output_width),
                                                     static_cast<int>(c.output_height)));
         JDIMENSION first = static_cast<JDIMENSION>(decode.x());

@@ -40,6 +40,7 @@ struct Layout {
     int h = 2, v = 2;  // the first component's sampling
     bool progressive = false;
     int restartRows = 0;
+    bool arithmetic = false;
 };
 
 // An EXIF segment with nothing but the orientation tag.
@@ -73,6 +74,7 @@ QByteArray WriteJpeg(const QImage& rgb, const Layout& layout, int orientation = 
         c.comp_info[0].v_samp_factor = layout.v;
     }
     if (layout.progressive) jpeg_simple_progression(&c);
+    c.arith_code = layout.arithmetic ? TRUE : FALSE;
     c.restart_in_rows = layout.restartRows;
     jpeg_start_compress(&c, TRUE);
     if (orientation) {
@@ -248,6 +250,68 @@ INSTANTIATE_TEST_SUITE_P(
                     CropCase{0, 2, {105, 87}}, CropCase{0, 6, {105, 87}},
                     CropCase{0, 1, {333, 251}},      // just fits: whole
                     CropCase{0, 1, {1000, 1000}}));  // smaller than the view: whole
+
+// The file with only its first `scans` scans, then its end marker; or cut `cut` bytes into the
+// next scan instead.
+QByteArray FirstScans(const QByteArray& jpeg, int scans, int cut = 0) {
+    int seen = 0;
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i) {
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+            static_cast<unsigned char>(jpeg[i + 1]) == 0xDA && seen++ == scans) {
+            return cut > 0 ? jpeg.left(i + cut) : jpeg.left(i) + QByteArray("\xFF\xD9", 2);
+        }
+    }
+    ADD_FAILURE() << "fewer than " << scans + 1 << " scans";
+    return jpeg;
+}
+
+TEST(JpegCrop, AProgressiveFileMissingItsLaterScansShowsTheSamePixelsInAnyView) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
+    Layout arithmetic = progressive;
+    arithmetic.arithmetic = true;
+    Layout grey{"progressive grey", JCS_GRAYSCALE, 1, 1, true};
+    Layout h1v1{"progressive 4:4:4", JCS_YCbCr, 1, 1, true};
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const QByteArray whole = WriteJpeg(scene, progressive);
+    const Case cases[] = {
+        {"its first scan", FirstScans(whole, 1)},
+        {"its first two scans", FirstScans(whole, 2)},
+        {"cut inside its third scan", FirstScans(whole, 2, 3000)},
+        {"arithmetic-coded, two scans", FirstScans(WriteJpeg(scene, arithmetic), 2)},
+        {"grey, two scans", FirstScans(WriteJpeg(scene, grey), 2)},
+        {"4:4:4, two scans", FirstScans(WriteJpeg(scene, h1v1), 2)},
+        {"turned, two scans", FirstScans(WriteJpeg(scene, progressive, 6), 2)},
+        {"complete", whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "scans.jpg", c.file);
+        const QImage reference = Rgb(DecodeFile(path).pixels);
+        for (const QSize view :
+             {QSize(640, 480), QSize(333, 251), QSize(100, 600), QSize(1100, 60), QSize(7, 5)}) {
+            SCOPED_TRACE(testing::PrintToString(view.width()) + "x" +
+                         testing::PrintToString(view.height()));
+            DecodeRequest request;
+            request.view = view;
+            const auto part = DecodeFile(path, std::move(request));
+            const QRect shown = part.area.toRect();
+            ASSERT_EQ(QRectF(shown), part.area);
+            const QImage expected = reference.copy(shown);
+            const QImage got = Rgb(part.pixels);
+            int differing = 0;
+            for (int y = 0; y < got.height(); ++y) {
+                for (int x = 0; x < got.width(); ++x)
+                    differing += got.pixel(x, y) != expected.pixel(x, y);
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
 
 TEST(JpegDecode, AFileCutInTheMiddleOfItsRowsShowsWhatItHasAsQtDoes) {
     TempFolder folder;
