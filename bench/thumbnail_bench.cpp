@@ -6,6 +6,9 @@
 //   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg; or run:
 //                                                   one whole build run over DIR
 //   thumbnail_bench compare DIR [REPEAT]            the three modes, each in a process of its own
+//   thumbnail_bench lying DIR [REPEAT]              build runs over 20 BMPs of 100 bytes whose
+//                                                   headers claim 11000 x 11000, and over 20
+//                                                   small honest BMPs of about that size
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -430,6 +433,54 @@ int Compare(const QString& self, const fs::path& dir, int repeat) {
     return 0;
 }
 
+// A BMP of exactly 100 bytes whose header claims 11000 x 11000 at 8 bits a pixel.
+QByteArray LyingBmp(int seed) {
+    QByteArray bytes(100, '\0');
+    auto u32 = [&bytes](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    u32(2, 100);
+    u32(10, 14 + 40 + 8);  // the pixels after a table of two colours
+    u32(14, 40);
+    u32(18, 11000);
+    u32(22, 11000);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    u32(46, 2);
+    for (int i = 62; i < 100; ++i) bytes[i] = static_cast<char>(seed + i);
+    return bytes;
+}
+
+int Lying(const QString& self, const fs::path& dir, int repeat) {
+    const fs::path lying = dir / "lying";
+    const fs::path honest = dir / "honest";
+    fs::create_directories(lying);
+    fs::create_directories(honest);
+    for (int i = 0; i < 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "lie%02d.bmp", i + 1);
+        WriteFile(lying / name, LyingBmp(i));
+        // 5 x 3 at 24 bits: 54 + 3 rows of 16 bytes, 102 bytes.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        PhotoLike(5, 3, 200 + i).convertToFormat(QImage::Format_RGB888).save(&buffer, "bmp");
+        std::snprintf(name, sizeof name, "small%02d.bmp", i + 1);
+        WriteFile(honest / name, bytes);
+    }
+    double lyingMs = 1e300;
+    double honestMs = 1e300;
+    for (int r = 0; r < repeat; ++r) {
+        lyingMs = std::min(lyingMs, RunChild(self, "run", lying, 1).runMs);
+        honestMs = std::min(honestMs, RunChild(self, "run", honest, 1).runMs);
+    }
+    std::printf("build run, ms a file (best of %d): lying %.3f, honest %.3f, ratio %.2f\n", repeat,
+                lyingMs, honestMs, honestMs > 0 ? lyingMs / honestMs : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int BenchMain(int argc, char** argv) {
@@ -450,6 +501,9 @@ int BenchMain(int argc, char** argv) {
     }
     if (args.size() >= 3 && args[0] == "measure") {
         return Measure(args[1], args[2], std::max(1, number(3, 3)));
+    }
+    if (args.size() >= 2 && args[0] == "lying") {
+        return Lying(QCoreApplication::applicationFilePath(), args[1], std::max(1, number(2, 5)));
     }
     if (args.size() >= 2 && args[0] == "compare") {
         return Compare(QCoreApplication::applicationFilePath(), args[1], std::max(1, number(2, 3)));
