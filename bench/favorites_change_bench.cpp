@@ -48,7 +48,7 @@ double Milliseconds(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     toolkit::Application application(argc, argv);
     const int mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
