@@ -130,7 +130,9 @@ wayland_start_program() {
     # A runtime folder of the program's own, as a session gives one; the compositor's socket by
     # its whole path, since the compositor's folder may belong to another user.
     mkdir -m 0700 "$FIXTURE/program-runtime"
-    (cd "$1" && exec env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$FIXTURE/program-runtime" \
+    # An X display named too, as in a desktop session with XWayland: Qt 6.4 takes Wayland
+    # first where it finds a compositor. (None answers there, so that X11 would not start.)
+    (cd "$1" && exec env -u QT_QPA_PLATFORM DISPLAY=:99999 XDG_RUNTIME_DIR="$FIXTURE/program-runtime" \
         WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$FIXTURE/.bin/orvindel") \
         >"$SMOKE_OUT/program.log" 2>&1 &
     PROGRAM_PID=$!
