@@ -22,6 +22,9 @@ expect_in_tree() {
 convert -size 200x100 xc:'#ff0000' "BMP3:$FIXTURE/a.bmp"
 printf 'not a picture' >"$FIXTURE/b.jpg"
 smoke_start_display
+# The accessibility bus and its registry up before the program, which registers at its start.
+registry_up() { /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount'; }
+until_true 10 registry_up || fail "the accessibility bus did not start"
 smoke_start_program "$FIXTURE"
 
 expect_in_tree '^0\|frame\|Orvindel\|' "the main window is no frame named Orvindel"
