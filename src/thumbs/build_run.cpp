@@ -37,12 +37,15 @@ std::int16_t FileCount(const toolkit::FileList& file) {
         std::min<int>(file.ListCount(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// A worker for each core beside the one the run draws on (none on a single core, where a worker
-// could only take turns with the run), each with two files in hand and two more to start,
-// within 256 MiB: one picture of a hundred megapixels decodes alone.
+// A worker for each core (none on a single core, where a worker could only take turns with the
+// run): the run's own thread mostly waits for the next file, and a core left to it alone idled
+// a sixth of six. Each worker has two files in hand and two more to start, within 256 MiB: one
+// picture of a hundred megapixels decodes alone. Less would hold a photo set at fewer
+// progressive JPEGs at once, each with its whole picture's coefficients, and take longer.
 toolkit::AheadLimits RunLimits() {
     toolkit::AheadLimits limits;
-    limits.workers = toolkit::CoresAvailable() - 1;
+    const int cores = toolkit::CoresAvailable();
+    limits.workers = cores > 1 ? cores : 0;
     limits.distance = 2 * static_cast<std::size_t>(limits.workers) + 2;
     limits.budget = 256LL << 20;
     return limits;
