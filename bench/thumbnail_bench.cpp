@@ -42,6 +42,7 @@
 #include "thumbs/build_run.h"
 #include "thumbs/draw_thumbnail.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/memory.h"
 #include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
@@ -515,6 +516,8 @@ int BenchMain(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    // As the program's main() does, before Qt starts a thread.
+    toolkit::ReturnLargeBlocksWhenFreed();
     try {
         return BenchMain(argc, argv);
     } catch (const std::exception& error) {

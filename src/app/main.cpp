@@ -1,7 +1,11 @@
 #include "app/program.h"
+#include "toolkit/host/memory.h"
 #include "toolkit/window/application.h"
 
 int main(int argc, char** argv) {
+    // Before Qt starts a thread of its own: the allocator's settings are not for changing under
+    // one.
+    toolkit::ReturnLargeBlocksWhenFreed();
     toolkit::Application application(argc, argv);
     app::Program program;
     program.Start();

@@ -7,7 +7,6 @@
 #include "main/bind.h"
 #include "main/frm_main.h"
 #include "thumbs/bind.h"
-#include "toolkit/host/memory.h"
 #include "viewer/bind.h"
 #include "viewer/frm_full_screen.h"
 
@@ -23,7 +22,6 @@ struct Program::Forms {
 
 // Made in the order each needs the one before, which is not the order of the members.
 Program::Program() {
-    toolkit::ReturnLargeBlocksWhenFreed();
     forms_ = std::make_unique<Forms>(module_);
     windows_ = std::make_unique<Windows>(
         Windows{module_, forms_->main, forms_->fullScreen, forms_->addDelete, forms_->about});

@@ -15,7 +15,8 @@ constexpr int kLargeBlock = 8 << 20;
 
 void ReturnLargeBlocksWhenFreed() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // main() calls it before any thread exists.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);  // NOLINT(concurrency-mt-unsafe)
 #endif
 }
 
