@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,14 @@ class RescaleWatch : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The platform window, which hears of the exposure at a new scale, once it is made:
+        // making it earlier would fix its scale before it is on an output.
+        if (event->type() == QEvent::Show && !handle_) {
+            if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle()) {
+                handle_ = handle;
+                handle->installEventFilter(this);
+            }
+        }
         if (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal ||
             event->type() == QEvent::Expose) {
             rescaled_();
@@ -78,6 +87,7 @@ class RescaleWatch : public QObject {
 
   private:
     std::function<void()> rescaled_;
+    QPointer<QWindow> handle_;
 };
 
 }  // namespace
@@ -228,8 +238,6 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
             impl->ChangedAll();
         });
         widget->window()->installEventFilter(impl_->rescaleWatch.get());
-        widget->window()->winId();
-        widget->window()->windowHandle()->installEventFilter(impl_->rescaleWatch.get());
     }
     widget->paint = [impl = impl_.get()](QPainter& painter, const QRect& inner) {
         impl->dirty -= painter.clipRegion().translated(-inner.topLeft());
