@@ -8,6 +8,15 @@
 #include <malloc.h>
 #endif
 
+// A sanitizer brings an allocator of its own in place of glibc's, which the settings do not reach.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVINDEL_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVINDEL_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
 #if defined(__GLIBC__)
@@ -25,6 +34,9 @@ void* Touched(std::size_t bytes) {
 }
 
 TEST(MemoryTest, ALargeBlockComesFromTheSystemEvenAfterALargerOneWasFreed) {
+#if defined(ORVINDEL_OWN_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator serves malloc, not glibc's";
+#endif
     toolkit::ReturnLargeBlocksWhenFreed();
     // Left to itself, glibc would serve blocks up to this size from its arenas from now on.
     std::free(Touched(24u << 20));
