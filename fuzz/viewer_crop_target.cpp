@@ -11,9 +11,9 @@
 
 namespace {
 
+using toolkit::detail::Decoded;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::DecodeRequest;
-using toolkit::detail::Decoded;
 
 std::string Size(const QSize& size) {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
