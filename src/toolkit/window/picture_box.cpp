@@ -1,11 +1,13 @@
 #include "toolkit/window/picture_box.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -234,8 +236,24 @@ PictureBox::PictureBox(Container& parent, const Twips& place, const PictureBoxSt
     if (impl_->ScreenPixels()) {
         impl_->rescaleWatch = std::make_unique<RescaleWatch>([impl = impl_.get()] {
             if (!impl->place || impl->Ratio() == impl->placedRatio) return;
+            const bool finer = impl->Ratio() > impl->placedRatio;
             impl->PlaceInScreenPixels(impl->Ratio());
             impl->ChangedAll();
+            QWidget* window = impl->widget->window();
+            // Qt 6.4's Wayland plugin keeps a shown window's buffers at the scale the window
+            // was made at when the output's scale grows, and the compositor draws the picture
+            // at twice its size: a window made anew takes the output's scale. (Made anew when
+            // the scale shrinks, it would show the old picture beside the new one for good.)
+            if (finer && window->isVisible() &&
+                QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+                QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
+                    if (!window || !window->isVisible()) return;
+                    window->hide();
+                    window->windowHandle()->destroy();
+                    window->showFullScreen();
+                    window->activateWindow();
+                });
+            }
         });
         widget->window()->installEventFilter(impl_->rescaleWatch.get());
     }
