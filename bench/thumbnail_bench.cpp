@@ -42,7 +42,11 @@
 #include "thumbs/build_run.h"
 #include "thumbs/draw_thumbnail.h"
 #include "toolkit/host/drives.h"
+// Built against an older version too (bench/speed's BASELINE), which may not have it.
+#if __has_include("toolkit/host/memory.h")
 #include "toolkit/host/memory.h"
+#define ORVINDEL_BENCH_MEMORY_SETTINGS 1
+#endif
 #include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;
@@ -517,7 +521,9 @@ int BenchMain(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // As the program's main() does, before Qt starts a thread.
+#ifdef ORVINDEL_BENCH_MEMORY_SETTINGS
     toolkit::ReturnLargeBlocksWhenFreed();
+#endif
     try {
         return BenchMain(argc, argv);
     } catch (const std::exception& error) {
