@@ -522,7 +522,7 @@ int BenchMain(int argc, char** argv) {
 int main(int argc, char** argv) {
     // As the program's main() does, before Qt starts a thread.
 #ifdef ORVINDEL_BENCH_MEMORY_SETTINGS
-    toolkit::ReturnLargeBlocksWhenFreed();
+    toolkit::UseOneArena();
 #endif
     try {
         return BenchMain(argc, argv);

@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     // Before Qt starts a thread of its own: the allocator's settings are not for changing under
     // one.
-    toolkit::ReturnLargeBlocksWhenFreed();
+    toolkit::UseOneArena();
     toolkit::Application application(argc, argv);
     app::Program program;
     program.Start();

@@ -7,20 +7,13 @@
 
 namespace toolkit {
 
-namespace {
-// Above a thumbnail's reduced decode (1.5 MB for 24 MP), below a photo's coefficients; a fixed
-// threshold also keeps glibc from raising it, and the trim threshold with it.
-constexpr int kLargeBlock = 8 << 20;
-// Free memory an arena keeps at its end for the next decode: at glibc's 128 KB every photo's
-// buffers went back and came again, a run on one core 7 % slower.
-constexpr int kKeptAtTheEnd = 2 << 20;
-}  // namespace
-
-void ReturnLargeBlocksWhenFreed() {
+void UseOneArena() {
 #if defined(__GLIBC__)
-    // main() calls it before any thread exists.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);    // NOLINT(concurrency-mt-unsafe)
-    mallopt(M_TRIM_THRESHOLD, kKeptAtTheEnd);  // NOLINT(concurrency-mt-unsafe)
+    // One arena for every thread: what the decoding threads free is then reused by the next
+    // decode and given back by ReturnFreeMemory, which cannot shrink the end of a thread's own
+    // arena. A fixed threshold for large blocks did that too, but faulted a progressive
+    // JPEG's coefficients in anew for every photo: a run on one core 17 % slower.
+    mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe)
 #endif
 }
 

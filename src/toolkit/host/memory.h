@@ -2,11 +2,11 @@
 
 namespace toolkit {
 
-// Blocks of several megabytes (decode buffers, a progressive JPEG's coefficients) come from
-// the system and go back to it when freed. Left to itself, glibc raises its threshold for that
-// to the largest block freed so far and keeps what the decoding threads freed in their arenas
-// after the threads have ended: hundreds of megabytes after a run on many cores.
-void ReturnLargeBlocksWhenFreed();
+// What the decoding threads free stays where the next decode, and ReturnFreeMemory, find it.
+// Left to itself, glibc gives each thread an arena of its own and keeps what the threads freed
+// there after they have ended: hundreds of megabytes after a run on many cores. Called first
+// thing in main(), before any thread exists.
+void UseOneArena();
 
 // Gives the system back the free memory of every arena, after a burst of work.
 void ReturnFreeMemory();
