@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
@@ -278,6 +279,12 @@ TEST(DecodeFile, RefusesPicturesAboveTheLimitWithoutDecodingThem) {
         EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
         EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
     }
+}
+
+TEST(DecodeFile, QtsReadersMayTakeTheLargestPictureThatOpensFromTheApplicationsStart) {
+    // Set by the application object, on this thread, before any decode: 512 MiB is 2^27 pixels
+    // at four bytes.
+    EXPECT_EQ(QImageReader::allocationLimit(), 512);
 }
 
 TEST(DecodeFile, OpensAHundredMegapixelPhotoAtFullSize) {
