@@ -39,15 +39,7 @@ fail() {
     exit 1
 }
 
-# until DEADLINE_SECONDS COMMAND...: runs COMMAND until it succeeds or the deadline passes.
-until_true() {
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+source "$SMOKE_DIR/deadline.sh"
 
 # Starts openbox when none runs (under load it can lose the race for a new display and quit),
 # and tells whether it answers.

@@ -35,14 +35,7 @@ fail() {
     exit 1
 }
 
-until_true() {
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+source "$SMOKE_DIR/deadline.sh"
 
 # wayland_start_compositor SCALE: sway on one 1280 x 1024 output at that scale, without
 # XWayland. sway refuses to run as root, so root runs it as nobody; the program, root or not,
