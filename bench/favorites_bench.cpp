@@ -27,6 +27,7 @@
 #include "app/program.h"
 #include "favorites/bookmark_file.h"
 #include "favorites/bookmarks.h"
+#include "favorites_support.h"
 #include "main/frm_main.h"
 #include "toolkit/host/collection.h"
 #include "toolkit/host/drives.h"
@@ -37,24 +38,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::Milliseconds;
+using bench::RandomBytes;
+
 constexpr double kFlatness = 1.5;
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; i += 8) {
-        const std::uint64_t word = random();
-        for (std::size_t k = 0; k < 8 && i + k < size; ++k) bytes[i + k] = char(word >> (8 * k));
-    }
-    return bytes;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -19,6 +19,7 @@
 
 #include "app/program.h"
 #include "favorites/frm_add_delete.h"
+#include "favorites_support.h"
 #include "main/frm_main.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/own_file.h"
@@ -28,22 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; i += 8) {
-        const std::uint64_t word = random();
-        for (std::size_t k = 0; k < 8 && i + k < size; ++k) bytes[i + k] = char(word >> (8 * k));
-    }
-    return bytes;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+using bench::Milliseconds;
+using bench::RandomBytes;
 
 }  // namespace
 
