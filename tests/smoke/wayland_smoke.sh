@@ -27,10 +27,14 @@ open_about() {
     key a
     until_true 3 window_focused "$ABOUT"
 }
-# The menu's popup maps on its own time: a letter that comes first goes to the window, and the
-# menu is closed and opened again.
-open_about || { key Escape; open_about; } || { key Escape; open_about; } ||
-    fail "the About box did not open"
+# The menu's popup maps on its own time, later still on a busy machine: a letter that comes
+# first goes to the window, and the menu is closed and opened again.
+opened=no
+for _ in 1 2 3 4 5 6; do
+    open_about && { opened=yes; break; }
+    key Escape
+done
+[ "$opened" = yes ] || fail "the About box did not open"
 swaymsg '[title="^Orvindel$"] focus' >/dev/null
 until_true 10 window_focused "$ABOUT" || fail "the About box stayed behind the main window"
 shot about
