@@ -8,6 +8,7 @@
 
 #include "support/fixtures.h"
 #include "support/permissions.h"
+#include "toolkit/host/drives.h"
 #include "toolkit/host/own_file.h"
 #include "toolkit/window/application.h"
 
@@ -70,7 +71,7 @@ TEST_F(BookmarkPlaceTest, BesideTheExecutableWhereTheFileOrTheFolderIsWritable) 
             EXPECT_TRUE(place.userFolder);
             EXPECT_EQ(place.startingFolder, "C:\\bin");
         }
-        EXPECT_EQ(toolkit::App::Path(), "C:\\bin");
+        EXPECT_EQ(toolkit::Drives().ToWindows(toolkit::Folders().executable), "C:\\bin");
     }
 }
 

@@ -89,10 +89,6 @@ int Application::Run() {
 
 namespace App {
 std::string Title() { return metadata::kTitle; }
-std::string Path() {
-    const auto folder = Drives().ToWindows(Folders().executable);
-    return folder.value_or("C:\\");
-}
 int Major() { return metadata::kMajor; }
 int Minor() { return metadata::kMinor; }
 int Revision() { return metadata::kRevision; }

@@ -33,7 +33,6 @@ class Application {
 // The executable's version metadata.
 namespace App {
 std::string Title();
-std::string Path();  // executable's folder, program form; ends in "\" only at a drive root
 int Major();
 int Minor();
 int Revision();
