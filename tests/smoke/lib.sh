@@ -39,7 +39,7 @@ fail() {
     exit 1
 }
 
-source "$SMOKE_DIR/deadline.sh"
+source "$SMOKE_DIR/common.sh"
 
 # Starts openbox when none runs (under load it can lose the race for a new display and quit),
 # and tells whether it answers.
@@ -184,16 +184,6 @@ screen_channel_is() {
 
 window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
-# pixel SHOT X Y: the colour of one pixel of a screenshot, as "R,G,B".
-pixel() {
-    convert "$SMOKE_OUT/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-
-expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
-}
 
 # expect_red_in_the_middle SHOT: a red 200 x 100 picture centred on the 1280 x 1024 screen, from
 # (540, 462) to (739, 561), on black.

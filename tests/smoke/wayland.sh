@@ -35,7 +35,7 @@ fail() {
     exit 1
 }
 
-source "$SMOKE_DIR/deadline.sh"
+source "$SMOKE_DIR/common.sh"
 
 # wayland_start_compositor SCALE: sway on one 1280 x 1024 output at that scale, without
 # XWayland. sway refuses to run as root, so root runs it as nobody; the program, root or not,
@@ -142,15 +142,6 @@ screen_channel_is() {
     [ "$(grim - | convert - -format "%[fx:int(255*p{$1,$2}.$3)]" info:)" = "$4" ]
 }
 
-pixel() {
-    convert "$SMOKE_OUT/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-
-expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
-}
 
 # open_viewer: from the drive list, where the focus starts, Tab through the folder list to the
 # file list and Down onto its first file, which opens the viewer.
