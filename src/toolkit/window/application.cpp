@@ -17,6 +17,7 @@
 #include "interface_font.h"
 #include "metadata.h"
 #include "qt_text.h"
+#include "title_bar.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
 #include "toolkit/host/own_file.h"
@@ -147,6 +148,10 @@ void MsgBox(const std::string& text, MessageIcon icon) {
     // The user must see the arrow over a message, whatever long work is under way.
     const bool hourglass = State().screenPointer == MousePointer::Hourglass;
     if (hourglass) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    // Shown modal here already, so that a title bar of the program's own can go on first.
+    box.setWindowModality(Qt::ApplicationModal);
+    ShowFixedSizeWindow(&box, TitleButtons::Close,
+                        [&box] { box.setContentsMargins(0, TitleBar::kHeight, 0, 0); });
     box.exec();
     if (hourglass) QApplication::restoreOverrideCursor();
 }

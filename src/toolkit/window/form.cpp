@@ -13,6 +13,7 @@
 #include "form_registry.h"
 #include "qt_colors.h"
 #include "qt_text.h"
+#include "title_bar.h"
 
 namespace toolkit {
 
@@ -134,8 +135,11 @@ void Form::Show(Modality modality) {
     if (modality == Modality::Modal) window->setWindowModality(Qt::ApplicationModal);
     if (impl_->FullScreen() && !wasVisible) {
         impl_->ShowFullScreen();
-    } else {
+    } else if (impl_->style.border == BorderStyle::None) {
         window->show();
+    } else {
+        ShowFixedSizeWindow(window, dialog ? TitleButtons::Close : TitleButtons::MinimizeAndClose,
+                            [impl = impl_.get()] { impl->Arrange(); });
     }
     impl_->WatchFrame();
     window->raise();

@@ -3,10 +3,13 @@
 #include <QMenuBar>
 
 #include "form_impl.h"
+#include "title_bar.h"
 
 namespace toolkit {
 
 int Form::Impl::MenuHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
+
+int Form::Impl::TitleHeight() const { return TitleBarOf(window.get()) ? TitleBar::kHeight : 0; }
 
 void Form::Impl::Arrange() {
     const int menu = MenuHeight();
@@ -17,9 +20,11 @@ void Form::Impl::Arrange() {
         client->setGeometry(0, menu, size.width(), size.height() - menu);
         return;
     }
-    if (menuBar) menuBar->setGeometry(0, 0, innerWidth, menu);
-    client->setGeometry(0, menu, innerWidth, innerHeight);
-    window->setFixedSize(innerWidth, innerHeight + menu);
+    // A title bar of the program's own makes the window taller; what is below it stays.
+    const int title = TitleHeight();
+    if (menuBar) menuBar->setGeometry(0, title, innerWidth, menu);
+    client->setGeometry(0, title + menu, innerWidth, innerHeight);
+    window->setFixedSize(innerWidth, title + menu + innerHeight);
 }
 
 QMenuBar* Form::MenuBar() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "title_bar.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/lists.h"
 #include "toolkit/window/menu.h"
@@ -224,6 +225,18 @@ TEST_F(BarrierTest, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn) {
              return [&t] {
                  t.form.Window()->close();
                  // The form that failed to unload is still there.
+                 EXPECT_TRUE(t.form.Loaded());
+             };
+         }},
+        {"the close button of the program's own title bar",
+         [](BarrierTest& t) -> std::function<void()> {
+             t.Keep(std::make_shared<toolkit::OwnTitleBarsForTests>());
+             t.form.OnUnload = [failing = t.Failing()](bool&) { failing(); };
+             return [&t] {
+                 // The form's next show has put the bar on.
+                 const toolkit::TitleBar* bar = toolkit::TitleBarOf(t.form.Window());
+                 ASSERT_NE(bar, nullptr);
+                 QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
                  EXPECT_TRUE(t.form.Loaded());
              };
          }},

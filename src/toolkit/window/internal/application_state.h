@@ -14,6 +14,10 @@ namespace desktop {
 class Bell;
 }
 
+// Whose title bars the fixed-size windows wear: the platform's (the window manager's, the
+// compositor's, or none) or the program's. Known once the first window has shown.
+enum class TitleBars { Unknown, Platform, Own };
+
 // What the window layer keeps for the whole program; the application owns it.
 struct ApplicationState {
     int loadedForms = 0;
@@ -25,6 +29,7 @@ struct ApplicationState {
     desktop::Bell* bell = nullptr;  // the application's, while it lives
     MousePointer screenPointer = MousePointer::Default;
     int handlersRunning = 0;  // called through the barrier, one inside the other
+    TitleBars titleBars = TitleBars::Unknown;
 };
 
 // The application's; throws std::logic_error while there is none.

@@ -5,8 +5,8 @@
 #endif
 
 // A form's inside, shared by the files that each do one of its jobs: its life (form.cpp), its
-// inner area and menu bar (form_layout.cpp), its frame and centring (form_frame.cpp), the full
-// screen (form_full_screen.cpp) and its keys (form_keys.cpp).
+// inner area, title bar and menu bar (form_layout.cpp), its frame and centring (form_frame.cpp),
+// the full screen (form_full_screen.cpp) and its keys (form_keys.cpp).
 
 #include <QEventLoop>
 #include <QMargins>
@@ -49,6 +49,7 @@ struct Form::Impl {
 
     // form_layout.cpp
     int MenuHeight() const;
+    int TitleHeight() const;
     void Arrange();
 
     // form_full_screen.cpp
