@@ -21,6 +21,9 @@ TEST_PACKAGES+=(clang-format clang-tidy)
 # The Wayland smoke tests: the program natively (Qt's Wayland plugin) in a headless sway, keys
 # through wtype's virtual keyboard, screenshots by grim.
 TEST_PACKAGES+=(qt6-wayland sway grim wtype)
+# The title bar the program draws itself where the compositor leaves it to the client: a
+# headless weston and its screenshooter.
+TEST_PACKAGES+=(weston)
 # The bell heard: a private sound server's null sink, recorded and measured.
 TEST_PACKAGES+=(pulseaudio pulseaudio-utils sox libcanberra-pulse)
 # What a screen reader reads: the accessibility bus on a private D-Bus session, read by pyatspi.
