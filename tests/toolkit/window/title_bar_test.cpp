@@ -137,6 +137,31 @@ TEST(TitleBarTest, TheCloseButtonAsksTheFormToUnloadAsTheCloseBoxDoes) {
     EXPECT_FALSE(form.Visible());
 }
 
+// The bar goes on before the dialog shows: it is modal and transient for its opener as ever.
+TEST(TitleBarTest, AModalDialogWithTheBarBlocksItsOpenerAndStaysItsTransient) {
+    toolkit::OwnTitleBarsForTests own;
+    toolkit::Form owner({"owner", toolkit::BorderStyle::FixedSingle, 4000, 3000});
+    toolkit::Form dialog({"dialog", toolkit::BorderStyle::FixedDialog, 3000, 2000});
+    owner.Show();
+    ASSERT_TRUE(testsupport::Activate(owner.Window()));
+    bool barred = false;
+    bool modal = false;
+    QWindow* transientParent = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = dialog.Window();
+        barred = toolkit::TitleBarOf(window) != nullptr;
+        modal = QApplication::activeModalWidget() == window;
+        transientParent = window->windowHandle()->transientParent();
+        dialog.Hide();
+    });
+    dialog.Show(toolkit::Modality::Modal);
+    EXPECT_TRUE(barred);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(transientParent, owner.Window()->windowHandle());
+    dialog.Unload();
+    owner.Unload();
+}
+
 TEST(TitleBarTest, TheMinimizeButtonMinimizesTheWindow) {
     toolkit::OwnTitleBarsForTests own;
     toolkit::Form form({"main", toolkit::BorderStyle::FixedSingle, 3000, 3000});

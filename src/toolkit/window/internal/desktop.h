@@ -52,9 +52,8 @@ class ModalOnTop {
     QMetaObject::Connection connection_;
 };
 
-// A window of a fixed size is never maximized. Qt 6.4 draws its own title bar on a Wayland
-// compositor without server-side decorations (weston, GNOME), always with a maximize button,
-// whatever the window's hints: a press on it leaves the window as it was.
+// A window of a fixed size is never maximized: where a compositor's key or menu asks for it
+// whatever the window's hints, the window stays as it was.
 void KeepFixedSize(QWidget* window);
 
 // Device pixels per Qt pixel for a widget on a form that works in screen pixels, else 1.
