@@ -19,6 +19,12 @@ done
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
     { echo "skipped: Qt's Wayland plugin (qt6-wayland) is not installed"; exit 77; }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
+# Without a client-buffer integration Qt 6.4 draws no title bar at all, and so the program none
+# in its place: the instrumented runs go without one.
+if [ "${QT_WAYLAND_CLIENT_BUFFER_INTEGRATION:-}" = none ]; then
+    echo "skipped: Qt draws no title bars without its client-buffer integration"
+    exit 77
+fi
 
 PROGRAM_PID=
 WESTON_PID=
