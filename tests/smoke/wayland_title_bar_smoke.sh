@@ -7,6 +7,11 @@
 set -euo pipefail
 if [ -z "${TITLE_BAR_SMOKE_BUS:-}" ]; then
     command -v dbus-run-session >/dev/null || { echo "skipped: dbus-run-session is not installed"; exit 77; }
+    # A runtime folder of the scenario's own from the start, where the accessibility bus that the
+    # session starts puts its socket: another scenario's bus cannot take its place.
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 0700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
     TITLE_BAR_SMOKE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
@@ -28,6 +33,7 @@ fi
 
 PROGRAM_PID=
 WESTON_PID=
+WESTON_RUNTIME=
 FIXTURE=$(mktemp -d)
 chmod 755 "$FIXTURE"
 SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -35,7 +41,7 @@ SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
     [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
-    rm -rf "$FIXTURE"
+    rm -rf "$FIXTURE" "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
 
@@ -58,11 +64,12 @@ start_weston() {
 background-color=0xff000000
 panel-position=none
 EOF
+    WESTON_RUNTIME=$runtime
     XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --width=1280 \
         --height=1024 --scale="$1" --idle-time=0 --debug --socket=wayland-title \
         --config="$FIXTURE/weston.ini" >"$SMOKE_OUT/weston-$1.log" 2>&1 &
     WESTON_PID=$!
-    export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-title
+    export WAYLAND_DISPLAY=wayland-title
     local deadline=$(($(date +%s) + 15))
     until [ -S "$runtime/wayland-title" ]; do
         if ! kill -0 "$WESTON_PID" 2>/dev/null || [ "$(date +%s)" -ge "$deadline" ]; then
@@ -85,7 +92,8 @@ shot() {
     local folder="$FIXTURE/shot"
     rm -rf "$folder"
     mkdir "$folder"
-    (cd "$folder" && timeout 10 weston-screenshooter >/dev/null 2>&1) || return 1
+    (cd "$folder" && XDG_RUNTIME_DIR="$WESTON_RUNTIME" timeout 10 weston-screenshooter >/dev/null 2>&1) ||
+        return 1
     mv "$folder"/*.png "$SMOKE_OUT/$1.png"
 }
 
@@ -148,7 +156,7 @@ for scale in 1 2; do
     mkdir -m 0700 "$program_runtime"
     # Qt speaks to the accessibility bus without waiting for a screen reader to switch it on.
     (cd "$FIXTURE/pictures" && exec env -u QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-        XDG_RUNTIME_DIR="$program_runtime" WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" \
+        XDG_RUNTIME_DIR="$program_runtime" WAYLAND_DISPLAY="$WESTON_RUNTIME/$WAYLAND_DISPLAY" \
         "$FIXTURE/.bin/orvindel") >"$SMOKE_OUT/program-$scale.log" 2>&1 &
     PROGRAM_PID=$!
     until_true 20 tree_has '^0\|frame\|Orvindel\|' || fail "the main window did not come up (scale $scale)"
