@@ -5,6 +5,7 @@
 
 #include "fuzz/harness.h"
 #include "toolkit/host/error.h"
+#include "toolkit/picture/decode_ahead.h"
 #include "toolkit/picture/picture.h"
 
 namespace {
@@ -53,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckSafeToPaint(reduced);
     } catch (const toolkit::Error& error) {
         fuzzing::ObserveFailure(2, error.what());
+    }
+    // A build run decodes ahead, its coefficients in memory of its own: the same picture.
+    try {
+        toolkit::DecodeAhead ahead({path}, fuzzing::CanvasSide(), nullptr, {0, 1, 256LL << 20});
+        const toolkit::Picture taken = ahead.Take(0);
+        if (reduced.IsEmpty() || taken.Pixels() != reduced.Pixels()) {
+            fuzzing::Fail("decoded ahead, not the picture a load gives");
+        }
+    } catch (const toolkit::Error& error) {
+        if (!reduced.IsEmpty()) fuzzing::Fail(std::string("decoded ahead: ") + error.what());
     }
     // A thumbnail keeps the shape of the picture the viewer shows.
     if (!whole.IsEmpty() && !reduced.IsEmpty() &&

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "coefficient_pool.h"
 #include "decode.h"
 #include "picture_data.h"
 #include "probes.h"
@@ -42,6 +43,8 @@ struct DecodeAhead::State {
     int finished = 0;
     std::atomic<bool> cancel{false};
     std::vector<std::thread> threads;
+    // The run's progressive JPEGs take turns in the same pages, which go back with the run.
+    std::unique_ptr<detail::CoefficientPool> coefficients;
 
     // The slot to start next, marked as started; the caller holds the lock.
     size_t Claim(size_t index) {
@@ -59,6 +62,7 @@ struct DecodeAhead::State {
         detail::DecodeRequest request;
         request.coverSide = coverSide;
         request.admit = std::move(admit);
+        request.coefficients = coefficients.get();
         request.cancel = stop;
         request.opened = opened;
         Picture decoded = detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
@@ -115,6 +119,7 @@ DecodeAhead::DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare 
     s.coverSide = coverSide;
     s.prepare = std::move(prepare);
     s.limits = limits;
+    s.coefficients = std::make_unique<detail::CoefficientPool>(limits.workers, limits.budget);
     s.files.resize(paths.size());
     // Host paths here, on the caller's thread: the workers never read the drive table.
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -51,10 +51,17 @@ long long WorkingBytes(const jpeg_decompress_struct& c, const QRect& crop, int b
     long long bytes = static_cast<long long>(crop.width()) * crop.height() * bytesPerPixel;
     bytes += static_cast<long long>(c.output_width) * 4 * 2 * c.max_v_samp_factor * DCTSIZE;
     if (c.progressive_mode || c.buffered_image) {
+        // Each padded to whole MCUs, as libjpeg asks for them.
         for (int i = 0; i < c.num_components; ++i) {
-            bytes += static_cast<long long>(c.comp_info[i].width_in_blocks) *
-                     c.comp_info[i].height_in_blocks * static_cast<long long>(sizeof(JBLOCK));
+            const jpeg_component_info& component = c.comp_info[i];
+            const long long h = component.h_samp_factor;
+            const long long v = component.v_samp_factor;
+            const long long across = (component.width_in_blocks + h - 1) / h * h;
+            const long long down = (component.height_in_blocks + v - 1) / v * v;
+            bytes += across * down * static_cast<long long>(sizeof(JBLOCK)) +
+                     down * static_cast<long long>(sizeof(JBLOCKROW));
         }
+        bytes += 64;  // the blocks' alignment
     }
     return bytes;
 }
@@ -158,6 +165,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     const auto session = std::make_unique<Session>();
     Session& s = *session;
     jpeg_decompress_struct& c = s.cinfo;
+    s.pool = request.coefficients;
     if (!ReadHeader(s, fd)) throw Error(kNotAPicture);
     const int width = static_cast<int>(c.image_width);
     const int height = static_cast<int>(c.image_height);
@@ -179,6 +187,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     // more fails rather than taking it.
     c.mem->max_memory_to_use = static_cast<long>(
         std::min<long long>(working + kLibraryOverhead, static_cast<long long>(LONG_MAX)));
+    s.coefficientLimit = working + kLibraryOverhead;
 
     QImage image = ReuseOrMake(request.reuse, crop.size(),
                                grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);

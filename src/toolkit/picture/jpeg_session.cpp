@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 
+// libjpeg's error codes and the macros that raise them.
+#include <jerror.h>
+
 #include "exif.h"
 
 namespace toolkit::detail {
@@ -79,6 +82,65 @@ static boolean ReadApp1(j_decompress_ptr cinfo) {
     if (left > 0) (*cinfo->src->skip_input_data)(cinfo, left);
     return TRUE;
 }
+
+// The coefficient arrays of a session with a pool. Like libjpeg's own, every array is held
+// whole, zeroed, and an access outside what was asked for is a fatal error.
+static jvirt_barray_ptr RequestBlockArray(j_common_ptr cinfo, int pool, boolean /*preZero*/,
+                                          JDIMENSION blocksPerRow, JDIMENSION rowCount,
+                                          JDIMENSION maxAccess) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    if (pool != JPOOL_IMAGE) ERREXIT1(cinfo, JERR_BAD_POOL_ID, pool);
+    if (session.arrayCount >= MAX_COMPONENTS || session.coefficients.data) {
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    }
+    jvirt_barray_control& array = session.arrays[session.arrayCount++];
+    array.blocksPerRow = blocksPerRow;
+    array.rowCount = rowCount;
+    array.maxAccess = maxAccess;
+    return &array;
+}
+
+static void RealizeArrays(j_common_ptr cinfo) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    constexpr std::size_t kAlign = 64;
+    std::size_t pointers = 0;
+    unsigned long long blocks = 0;
+    for (int i = 0; i < session.arrayCount; ++i) {
+        pointers += session.arrays[i].rowCount;
+        blocks += static_cast<unsigned long long>(session.arrays[i].rowCount) *
+                  session.arrays[i].blocksPerRow;
+    }
+    if (session.arrayCount > 0) {
+        const std::size_t head = (pointers * sizeof(JBLOCKROW) + kAlign - 1) / kAlign * kAlign;
+        const unsigned long long total = head + blocks * sizeof(JBLOCK);
+        if (total > static_cast<unsigned long long>(session.coefficientLimit)) {
+            ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+        }
+        session.coefficients = session.pool->Take(static_cast<std::size_t>(total));
+        if (!session.coefficients.data) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+        auto* rows = static_cast<JBLOCKROW*>(session.coefficients.data);
+        auto* block =
+            reinterpret_cast<JBLOCKROW>(static_cast<char*>(session.coefficients.data) + head);
+        for (int i = 0; i < session.arrayCount; ++i) {
+            jvirt_barray_control& array = session.arrays[i];
+            array.rows = rows;
+            for (JDIMENSION r = 0; r < array.rowCount; ++r, block += array.blocksPerRow) {
+                *rows++ = block;
+            }
+        }
+    }
+    // libjpeg's own arrays of samples, if any.
+    session.libraryRealize(cinfo);
+}
+
+static JBLOCKARRAY AccessBlockArray(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION first,
+                                    JDIMENSION count, boolean /*writable*/) {
+    if (!array->rows || first > array->rowCount || count > array->rowCount - first ||
+        count > array->maxAccess) {
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    }
+    return array->rows + first;
+}
 }
 
 }  // namespace
@@ -99,6 +161,12 @@ bool ReadHeader(Session& s, int fd) {
         s.created = true;
         s.cinfo.client_data = &s;
         s.cinfo.src = &s.source;
+        if (s.pool) {
+            s.libraryRealize = s.cinfo.mem->realize_virt_arrays;
+            s.cinfo.mem->request_virt_barray = RequestBlockArray;
+            s.cinfo.mem->realize_virt_arrays = RealizeArrays;
+            s.cinfo.mem->access_virt_barray = AccessBlockArray;
+        }
         jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, ReadApp1);
         header = jpeg_read_header(&s.cinfo, TRUE);
     });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "coefficient_pool.h"
 #include "decode.h"
 #include "support/fixtures.h"
 
@@ -311,6 +312,50 @@ TEST(JpegCrop, AProgressiveFileMissingItsLaterScansShowsTheSamePixelsInAnyView) 
             EXPECT_EQ(differing, 0);
         }
     }
+}
+
+TEST(JpegCoefficients, APoolsMemoryGivesThePixelsLibjpegsOwnGives) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
+    Layout arithmetic = progressive;
+    arithmetic.arithmetic = true;
+    Layout h2v1 = progressive;
+    h2v1.v = 1;
+    const QByteArray whole = WriteJpeg(scene, progressive);
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    // A file short of scans is smoothed from its neighbouring blocks, which reads the rows
+    // around the one drawn.
+    const Case cases[] = {
+        {"complete", whole},
+        {"its first two scans", FirstScans(whole, 2)},
+        {"cut inside its third scan", FirstScans(whole, 2, 3000)},
+        {"arithmetic-coded", WriteJpeg(scene, arithmetic)},
+        {"4:2:2, turned", WriteJpeg(scene, h2v1, 6)},
+        {"grey", WriteJpeg(scene, {"grey", JCS_GRAYSCALE, 1, 1, true})},
+        {"baseline", WriteJpeg(scene, kLayouts[0])},
+    };
+    toolkit::detail::CoefficientPool pool(1, 64LL << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "scans.jpg", c.file);
+        for (const int side : {0, 70, 300}) {
+            SCOPED_TRACE(side);
+            DecodeRequest own;
+            own.coverSide = side;
+            DecodeRequest pooled = own;
+            pooled.coefficients = &pool;
+            const auto expected = DecodeFile(path, std::move(own));
+            const auto got = DecodeFile(path, std::move(pooled));
+            EXPECT_EQ(Rgb(got.pixels), Rgb(expected.pixels));
+            EXPECT_EQ(got.area, expected.area);
+        }
+    }
+    // The progressive files took their coefficients from the pool; one buffer is kept.
+    EXPECT_GT(pool.Mapped(), 0U);
 }
 
 TEST(JpegDecode, AFileCutInTheMiddleOfItsRowsShowsWhatItHasAsQtDoes) {

@@ -44,6 +44,8 @@ struct Decoded {
 // today's cameras (11648 x 8736 and the like), 512 MiB at four bytes a pixel.
 inline constexpr long long kMaxPicturePixels = 1LL << 27;
 
+class CoefficientPool;
+
 struct DecodeRequest {
     // > 0: a JPEG may decode at the smallest reduced scale whose longer side still covers it.
     int coverSide = 0;
@@ -54,6 +56,8 @@ struct DecodeRequest {
     QImage reuse;
     // Told the memory the decode is about to take; it may wait, or throw to give up.
     std::function<void(long long bytes)> admit;
+    // Not null: a progressive JPEG keeps its coefficients in this pool's memory.
+    CoefficientPool* coefficients = nullptr;
     // Set from another thread to give up early; the decoders look at it between small steps.
     const std::atomic<bool>* cancel = nullptr;
     // Not null: set to the stamp of the file once it is open, whether the decode goes on to

@@ -15,6 +15,17 @@
 #include <csetjmp>
 #include <vector>
 
+#include "coefficient_pool.h"
+
+// libjpeg leaves this type to its memory manager. A session with a pool has a manager of its
+// own for it: the whole-picture coefficients of one component, in the pool's memory.
+struct jvirt_barray_control {
+    JBLOCKARRAY rows = nullptr;
+    JDIMENSION rowCount = 0;
+    JDIMENSION blocksPerRow = 0;
+    JDIMENSION maxAccess = 0;
+};
+
 namespace toolkit::detail {
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
@@ -39,12 +50,21 @@ struct Session {
     // unread, so that a file of many holds no more than this one.
     std::vector<unsigned char> exif;
     bool exifFound = false;
+    // Not null: the whole-picture coefficients, if the file needs them, come from here and go
+    // back here, no more of them than `coefficientLimit` bytes.
+    CoefficientPool* pool = nullptr;
+    long long coefficientLimit = 0;
+    CoefficientPool::Buffer coefficients;
+    jvirt_barray_control arrays[MAX_COMPONENTS];
+    int arrayCount = 0;
+    void (*libraryRealize)(j_common_ptr) = nullptr;
 
     Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session() {
         if (created) jpeg_destroy_decompress(&cinfo);
+        if (pool) pool->Give(coefficients);
     }
 };
 
@@ -58,6 +78,7 @@ bool Guarded(Session& session, Step&& step) {
 }
 
 // Starts the session on the file open at fd, read from its first byte, and reads the header.
+// With a pool set, the coefficients are taken from it.
 bool ReadHeader(Session& session, int fd);
 
 }  // namespace toolkit::detail
