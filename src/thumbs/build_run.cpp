@@ -39,14 +39,17 @@ std::int16_t FileCount(const toolkit::FileList& file) {
 
 // A worker for each core (none on a single core, where a worker could only take turns with the
 // run): the run's own thread mostly waits for the next file, and a core left to it alone idled
-// a sixth of six. Each worker has two files in hand and two more to start, within 256 MiB: one
-// picture of a hundred megapixels decodes alone. Less would hold a photo set at fewer
-// progressive JPEGs at once, each with its whole picture's coefficients, and take longer.
+// a sixth of six. The workers run up to sixteen files each ahead of the run, so that one slow
+// progressive photo holds up only the run and not them; what they leave waiting is a thumbnail
+// each. In flight at once, 256 MiB: the whole-picture coefficients a progressive JPEG needs
+// (20 to 100 MB a photo, whatever the scale it decodes at) for five or so photos, and one of a
+// hundred megapixels decodes alone. Half that halves the photos decoding at once and doubles a
+// progressive set's time on six cores.
 toolkit::AheadLimits RunLimits() {
     toolkit::AheadLimits limits;
     const int cores = toolkit::CoresAvailable();
     limits.workers = cores > 1 ? cores : 0;
-    limits.distance = 2 * static_cast<std::size_t>(limits.workers) + 2;
+    limits.distance = 16 * static_cast<std::size_t>(limits.workers) + 2;
     limits.budget = 256LL << 20;
     return limits;
 }
