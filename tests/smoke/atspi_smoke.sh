@@ -5,9 +5,15 @@
 # picture cannot be shown.
 if [ -z "${ATSPI_SMOKE_BUS:-}" ]; then
     command -v dbus-run-session >/dev/null || { echo "skipped: dbus-run-session is not installed"; exit 77; }
-    ATSPI_SMOKE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    # The accessibility bus that the session starts puts its socket in the runtime folder the
+    # session was given: one of the scenario's own, which no other scenario's bus can take.
+    ATSPI_BUS_RUNTIME=$(mktemp -d)
+    chmod 0700 "$ATSPI_BUS_RUNTIME"
+    export ATSPI_BUS_RUNTIME
+    XDG_RUNTIME_DIR=$ATSPI_BUS_RUNTIME ATSPI_SMOKE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
+trap 'smoke_cleanup; rm -rf "$ATSPI_BUS_RUNTIME"' EXIT
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
 # Qt speaks to the accessibility bus without waiting for a screen reader to switch it on.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
