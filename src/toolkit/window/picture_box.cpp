@@ -21,6 +21,7 @@
 #include "focus_mark.h"
 #include "key_codes.h"
 #include "picture_data.h"
+#include "pixel_slabs.h"
 #include "qt_colors.h"
 
 namespace toolkit {
@@ -106,6 +107,8 @@ struct PictureBox::Impl {
     // for it then: every blank copy shares one.
     bool blank = false;
     Picture blankImage;
+    // Where Image() keeps its copies' pixels.
+    std::unique_ptr<detail::PixelSlabs> slabs;
     // On a form that works in screen pixels: the outer top-left corner in them, and where the
     // picture starts inside the widget, which Qt places in whole pixels of its own.
     std::optional<QPoint> place;
@@ -386,7 +389,23 @@ Picture PictureBox::Image() const {
         return impl_->blankImage;
     }
     // Three bytes a pixel hold every pixel of the canvas, which has no transparency.
-    return Picture(impl_->canvas.convertToFormat(QImage::Format_RGB888));
+    const QImage& canvas = impl_->canvas;
+    if (!impl_->slabs || impl_->slabs->Size() != canvas.size()) {
+        impl_->slabs = std::make_unique<detail::PixelSlabs>(canvas.size(), QImage::Format_RGB888);
+    }
+    QImage copy = impl_->slabs->Make();
+    if (copy.isNull()) return Picture(canvas.convertToFormat(QImage::Format_RGB888));
+    uchar* bits = copy.bits();
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        uchar* out = bits + y * copy.bytesPerLine();
+        for (int x = 0; x < canvas.width(); ++x, out += 3) {
+            out[0] = static_cast<uchar>(qRed(in[x]));
+            out[1] = static_cast<uchar>(qGreen(in[x]));
+            out[2] = static_cast<uchar>(qBlue(in[x]));
+        }
+    }
+    return Picture(copy);
 }
 
 QWidget* PictureBox::ContainerWidget() const {
