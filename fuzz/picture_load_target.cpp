@@ -55,7 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const toolkit::Error& error) {
         fuzzing::ObserveFailure(2, error.what());
     }
-    // A build run decodes ahead, its coefficients in memory of its own: the same picture.
+    // A thumbnail keeps the shape of the picture the viewer shows.
+    if (!whole.IsEmpty() && !reduced.IsEmpty() &&
+        (whole.Width() != reduced.Width() || whole.Height() != reduced.Height())) {
+        fuzzing::Fail("natural size " + std::to_string(whole.Width()) + "x" +
+                      std::to_string(whole.Height()) + " whole but " +
+                      std::to_string(reduced.Width()) + "x" + std::to_string(reduced.Height()) +
+                      " reduced");
+    }
+    // A build run decodes a JPEG ahead, its coefficients in memory of its own: the same
+    // picture. The whole one goes first, so that no more is held at once than before.
+    whole = toolkit::Picture();
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return 0;
     try {
         toolkit::DecodeAhead ahead({path}, fuzzing::CanvasSide(), nullptr, {0, 1, 256LL << 20});
         const toolkit::Picture taken = ahead.Take(0);
@@ -64,14 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const toolkit::Error& error) {
         if (!reduced.IsEmpty()) fuzzing::Fail(std::string("decoded ahead: ") + error.what());
-    }
-    // A thumbnail keeps the shape of the picture the viewer shows.
-    if (!whole.IsEmpty() && !reduced.IsEmpty() &&
-        (whole.Width() != reduced.Width() || whole.Height() != reduced.Height())) {
-        fuzzing::Fail("natural size " + std::to_string(whole.Width()) + "x" +
-                      std::to_string(whole.Height()) + " whole but " +
-                      std::to_string(reduced.Width()) + "x" + std::to_string(reduced.Height()) +
-                      " reduced");
     }
     return 0;
 }
