@@ -92,7 +92,13 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
     jpeg_decompress_struct& c = s.cinfo;
     RowsRead outcome = RowsRead::kAll;
     const bool decoded = Guarded(s, [&] {
-        jpeg_start_decompress(&c);
+        s.source.stopReading = request.cancel;
+        const bool started = jpeg_start_decompress(&c) == TRUE;
+        s.source.stopReading = nullptr;
+        if (!started) {
+            outcome = RowsRead::kStopped;
+            return;
+        }
         // More of the picture around the crop, where there is some, decoded and not kept:
         // libjpeg takes the first blocks it decodes in a row for the picture's left edge, and a
         // progressive file whose later scans are missing smooths its blocks against the two
@@ -105,7 +111,18 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
         JDIMENSION first = static_cast<JDIMENSION>(decode.x());
         JDIMENSION across = static_cast<JDIMENSION>(decode.width());
         if (across < c.output_width) jpeg_crop_scanline(&c, &first, &across);
-        if (decode.y() > 0) jpeg_skip_scanlines(&c, static_cast<JDIMENSION>(decode.y()));
+        // The rows above it in bands of whole iMCU rows, so that a decode no longer wanted stops
+        // within one of them.
+        const auto band = static_cast<JDIMENSION>(4 * c.max_v_samp_factor * c.min_DCT_scaled_size);
+        for (auto left = static_cast<JDIMENSION>(std::max(0, decode.y())); left > 0;) {
+            if (Cancelled(request)) {
+                outcome = RowsRead::kStopped;
+                return;
+            }
+            const JDIMENSION skipped = jpeg_skip_scanlines(&c, std::min(left, band));
+            if (skipped == 0) break;
+            left -= skipped;
+        }
         // Straight into the picture's rows when it is decoded whole and needs no converting.
         const bool direct = decode == crop && first == static_cast<JDIMENSION>(crop.x()) &&
                             across == static_cast<JDIMENSION>(crop.width()) &&
@@ -151,7 +168,9 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
             }
         }
     });
-    return decoded ? outcome : RowsRead::kFailed;
+    if (decoded) return outcome;
+    // The arithmetic decoder cannot suspend, and fails where a read stops it.
+    return Cancelled(request) ? RowsRead::kStopped : RowsRead::kFailed;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ static void InitSource(j_decompress_ptr) {}
 static void TermSource(j_decompress_ptr) {}
 static boolean FillInput(j_decompress_ptr cinfo) {
     auto* source = static_cast<FileSource*>(cinfo->src);
+    if (source->stopReading && source->stopReading->load(std::memory_order_relaxed)) return FALSE;
     ssize_t got = 0;
     do {
         got = ::read(source->fd, source->buffer, sizeof source->buffer);

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -356,6 +357,39 @@ TEST(JpegCoefficients, APoolsMemoryGivesThePixelsLibjpegsOwnGives) {
     }
     // The progressive files took their coefficients from the pool; one buffer is kept.
     EXPECT_GT(pool.Mapped(), 0U);
+}
+
+TEST(JpegDecode, ADecodeNoLongerWantedStopsWhereverItIs) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
+    Layout arithmetic = progressive;
+    arithmetic.arithmetic = true;
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QSize view;
+    };
+    // Reading every scan before the first row, skipping the rows above a view, and in the rows.
+    const Case cases[] = {
+        {"progressive", WriteJpeg(scene, progressive), {}},
+        {"progressive, arithmetic-coded", WriteJpeg(scene, arithmetic), {}},
+        {"a view's centre", WriteJpeg(scene, kLayouts[0]), {7, 5}},
+        {"whole", WriteJpeg(scene, kLayouts[0]), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "stop.jpg", c.file);
+        const std::atomic<bool> stop{true};
+        DecodeRequest request;
+        request.view = c.view;
+        request.cancel = &stop;
+        EXPECT_THROW(DecodeFile(path, std::move(request)), toolkit::detail::Abandoned);
+        // Not stopped, the same file decodes whole.
+        DecodeRequest wanted;
+        wanted.view = c.view;
+        EXPECT_FALSE(DecodeFile(path, std::move(wanted)).pixels.isNull());
+    }
 }
 
 TEST(JpegDecode, AFileCutInTheMiddleOfItsRowsShowsWhatItHasAsQtDoes) {

@@ -12,6 +12,7 @@
 // After size_t and FILE, which it uses without including them.
 #include <jpeglib.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct ErrorManager : jpeg_error_mgr {
 // so that libjpeg warns, fills the missing rows grey and gives a whole picture.
 struct FileSource : jpeg_source_mgr {
     int fd = -1;
+    // Not null while set: a read once it is set suspends the decode, so that a progressive
+    // file, whose every scan libjpeg reads before its first row, stops when it is not wanted.
+    const std::atomic<bool>* stopReading = nullptr;
     JOCTET buffer[64 * 1024];
 };
 
