@@ -267,27 +267,28 @@ QByteArray FirstScans(const QByteArray& jpeg, int scans, int cut = 0) {
     return jpeg;
 }
 
+// The progressive files the decoders treat apart: Huffman-coded 4:2:0, and arithmetic-coded.
+const Layout kProgressive{"progressive", JCS_YCbCr, 2, 2, true};
+const Layout kArithmetic{"progressive, arithmetic", JCS_YCbCr, 2, 2, true, 0, true};
+
 TEST(JpegCrop, AProgressiveFileMissingItsLaterScansShowsTheSamePixelsInAnyView) {
     TempFolder folder;
     const QImage scene = Detailed(1200, 700);
-    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
-    Layout arithmetic = progressive;
-    arithmetic.arithmetic = true;
     Layout grey{"progressive grey", JCS_GRAYSCALE, 1, 1, true};
     Layout h1v1{"progressive 4:4:4", JCS_YCbCr, 1, 1, true};
     struct Case {
         const char* what;
         QByteArray file;
     };
-    const QByteArray whole = WriteJpeg(scene, progressive);
+    const QByteArray whole = WriteJpeg(scene, kProgressive);
     const Case cases[] = {
         {"its first scan", FirstScans(whole, 1)},
         {"its first two scans", FirstScans(whole, 2)},
         {"cut inside its third scan", FirstScans(whole, 2, 3000)},
-        {"arithmetic-coded, two scans", FirstScans(WriteJpeg(scene, arithmetic), 2)},
+        {"arithmetic-coded, two scans", FirstScans(WriteJpeg(scene, kArithmetic), 2)},
         {"grey, two scans", FirstScans(WriteJpeg(scene, grey), 2)},
         {"4:4:4, two scans", FirstScans(WriteJpeg(scene, h1v1), 2)},
-        {"turned, two scans", FirstScans(WriteJpeg(scene, progressive, 6), 2)},
+        {"turned, two scans", FirstScans(WriteJpeg(scene, kProgressive, 6), 2)},
         {"complete", whole},
     };
     for (const Case& c : cases) {
@@ -318,12 +319,9 @@ TEST(JpegCrop, AProgressiveFileMissingItsLaterScansShowsTheSamePixelsInAnyView) 
 TEST(JpegCoefficients, APoolsMemoryGivesThePixelsLibjpegsOwnGives) {
     TempFolder folder;
     const QImage scene = Detailed(1200, 700);
-    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
-    Layout arithmetic = progressive;
-    arithmetic.arithmetic = true;
-    Layout h2v1 = progressive;
+    Layout h2v1 = kProgressive;
     h2v1.v = 1;
-    const QByteArray whole = WriteJpeg(scene, progressive);
+    const QByteArray whole = WriteJpeg(scene, kProgressive);
     struct Case {
         const char* what;
         QByteArray file;
@@ -334,7 +332,7 @@ TEST(JpegCoefficients, APoolsMemoryGivesThePixelsLibjpegsOwnGives) {
         {"complete", whole},
         {"its first two scans", FirstScans(whole, 2)},
         {"cut inside its third scan", FirstScans(whole, 2, 3000)},
-        {"arithmetic-coded", WriteJpeg(scene, arithmetic)},
+        {"arithmetic-coded", WriteJpeg(scene, kArithmetic)},
         {"4:2:2, turned", WriteJpeg(scene, h2v1, 6)},
         {"grey", WriteJpeg(scene, {"grey", JCS_GRAYSCALE, 1, 1, true})},
         {"baseline", WriteJpeg(scene, kLayouts[0])},
@@ -362,9 +360,6 @@ TEST(JpegCoefficients, APoolsMemoryGivesThePixelsLibjpegsOwnGives) {
 TEST(JpegDecode, ADecodeNoLongerWantedStopsWhereverItIs) {
     TempFolder folder;
     const QImage scene = Detailed(1200, 700);
-    Layout progressive{"progressive", JCS_YCbCr, 2, 2, true};
-    Layout arithmetic = progressive;
-    arithmetic.arithmetic = true;
     struct Case {
         const char* what;
         QByteArray file;
@@ -372,8 +367,8 @@ TEST(JpegDecode, ADecodeNoLongerWantedStopsWhereverItIs) {
     };
     // Reading every scan before the first row, skipping the rows above a view, and in the rows.
     const Case cases[] = {
-        {"progressive", WriteJpeg(scene, progressive), {}},
-        {"progressive, arithmetic-coded", WriteJpeg(scene, arithmetic), {}},
+        {"progressive", WriteJpeg(scene, kProgressive), {}},
+        {"progressive, arithmetic-coded", WriteJpeg(scene, kArithmetic), {}},
         {"a view's centre", WriteJpeg(scene, kLayouts[0]), {7, 5}},
         {"whole", WriteJpeg(scene, kLayouts[0]), {}},
     };
