@@ -393,19 +393,7 @@ Picture PictureBox::Image() const {
     if (!impl_->slabs || impl_->slabs->Size() != canvas.size()) {
         impl_->slabs = std::make_unique<detail::PixelSlabs>(canvas.size(), QImage::Format_RGB888);
     }
-    QImage copy = impl_->slabs->Make();
-    if (copy.isNull()) return Picture(canvas.convertToFormat(QImage::Format_RGB888));
-    uchar* bits = copy.bits();
-    for (int y = 0; y < canvas.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        uchar* out = bits + y * copy.bytesPerLine();
-        for (int x = 0; x < canvas.width(); ++x, out += 3) {
-            out[0] = static_cast<uchar>(qRed(in[x]));
-            out[1] = static_cast<uchar>(qGreen(in[x]));
-            out[2] = static_cast<uchar>(qBlue(in[x]));
-        }
-    }
-    return Picture(copy);
+    return Picture(impl_->slabs->CopyRgb(canvas));
 }
 
 QWidget* PictureBox::ContainerWidget() const {

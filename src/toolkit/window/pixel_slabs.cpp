@@ -110,4 +110,20 @@ QImage PixelSlabs::Make() {
                   slot);
 }
 
+QImage PixelSlabs::CopyRgb(const QImage& opaque) {
+    QImage copy = Make();
+    if (copy.isNull()) return opaque.convertToFormat(QImage::Format_RGB888);
+    uchar* bits = copy.bits();
+    for (int y = 0; y < opaque.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        uchar* out = bits + y * copy.bytesPerLine();
+        for (int x = 0; x < opaque.width(); ++x, out += 3) {
+            out[0] = static_cast<uchar>(qRed(in[x]));
+            out[1] = static_cast<uchar>(qGreen(in[x]));
+            out[2] = static_cast<uchar>(qBlue(in[x]));
+        }
+    }
+    return copy;
+}
+
 }  // namespace toolkit::detail

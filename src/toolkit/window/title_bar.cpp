@@ -21,6 +21,13 @@ constexpr int kTextGap = 8;  // before the icon, between icon and caption, after
 
 enum class Glyph { Minimize, Close };
 
+// The caption's and the glyphs' colour: greyed while the window is not the active one.
+QColor CaptionColor(const QWidget* widget) {
+    const bool active = widget->window()->isActiveWindow();
+    return widget->palette().color(active ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText);
+}
+
 // One button of the bar: a glyph drawn in lines, so that it is sharp at any scale, and a
 // rounded shade under the mouse. It takes no focus, so that the window's tab order stays.
 class TitleButton : public QAbstractButton {
@@ -45,9 +52,7 @@ class TitleButton : public QAbstractButton {
             painter.setBrush(shade);
             painter.drawRoundedRect(QRectF(rect()), 4, 4);
         }
-        const bool active = window()->isActiveWindow();
-        QPen pen(colors.color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText),
-                 1.0);
+        QPen pen(CaptionColor(this), 1.0);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         // A 10-pixel glyph in the middle; lines on half pixels fill whole pixels at scales 1 and 2.
@@ -134,8 +139,7 @@ void TitleBar::paintEvent(QPaintEvent* /*event*/) {
     for (const QAbstractButton* button : {minimize_, close_}) {
         if (button) right = std::min(right, button->x() - kTextGap);
     }
-    painter.setPen(
-        colors.color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(CaptionColor(this));
     const QRect text(x, 0, std::max(0, right - x), height() - 1);
     painter.drawText(
         text, Qt::AlignLeft | Qt::AlignVCenter,

@@ -69,4 +69,15 @@ TEST(PixelSlabs, AFreedPlaceTakesTheNextImage) {
     }
 }
 
+TEST(PixelSlabs, ACopyHoldsThePixelsQtsConversionGives) {
+    QImage canvas(70, 69, QImage::Format_RGB32);
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) canvas.setPixel(x, y, qRgb(x * 3, y * 3, x ^ y));
+    }
+    PixelSlabs slabs(canvas.size(), QImage::Format_RGB888);
+    const QImage copy = slabs.CopyRgb(canvas);
+    EXPECT_EQ(copy.format(), QImage::Format_RGB888);
+    EXPECT_EQ(copy, canvas.convertToFormat(QImage::Format_RGB888));
+}
+
 }  // namespace

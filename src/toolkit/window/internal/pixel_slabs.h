@@ -26,6 +26,9 @@ class PixelSlabs {
     // An image of the size and format, its pixels in a slab until its last copy is gone;
     // null when there is no memory for it. Unfilled: the caller writes every pixel.
     QImage Make();
+    // An opaque 32-bit image of the slabs' size, copied into a slab at three bytes a pixel
+    // (the slabs' format is RGB888); Qt's own copy where there is no memory for a slab.
+    QImage CopyRgb(const QImage& opaque);
 
     struct State;
 
