@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "claims.h"
 #include "jpeg_decode.h"
@@ -100,7 +105,7 @@ QImage Blank(const QSize& size, QImage::Format format, QImage& reuse) {
 // Qt's BMP reader writes into the image it is given when size and layout match, and leaves
 // alone the pixels that the file does not reach. It is given a blank one; should it choose
 // another layout than it announced, it reads once more into a blank one of that layout.
-QImage ReadBitmap(QFile& device, QImage& reuse) {
+QImage ReadBitmap(QIODevice& device, QImage& reuse) {
     QImage image;
     for (int attempt = 0; attempt < 2; ++attempt) {
         device.seek(0);
@@ -114,6 +119,102 @@ QImage ReadBitmap(QFile& device, QImage& reuse) {
         if (image.constBits() == bits) break;
     }
     return image;
+}
+
+bool ReadAt(int fd, char* into, std::size_t count, long long at) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::uint32_t U32(const char* at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    return b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
+}
+
+void PutU32(char* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The rows of an uncompressed BMP whose every row is in the file, as stored.
+struct StoredBitmap {
+    std::string header;  // everything before the pixels: headers, masks, colour table
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bits = 0;
+    long long stride = 0;
+};
+
+std::optional<StoredBitmap> UncompressedBitmap(int fd, long long fileSize) {
+    char head[54] = {};
+    if (!ReadAt(fd, head, sizeof head, 0) || head[0] != 'B' || head[1] != 'M') return {};
+    const long long offset = U32(head + 10);
+    const std::uint32_t infoSize = U32(head + 14);
+    const auto width = static_cast<std::int32_t>(U32(head + 18));
+    const auto height = static_cast<std::int32_t>(U32(head + 22));
+    const int bits =
+        static_cast<unsigned char>(head[28]) | (static_cast<unsigned char>(head[29]) << 8);
+    const std::uint32_t compression = U32(head + 30);
+    const bool masks = (bits == 16 || bits == 32) && compression == 3;
+    if (infoSize < 40 || offset < 14 + infoSize || offset > (1 << 20) || width <= 0 ||
+        height == 0 || height == INT32_MIN || (compression != 0 && !masks)) {
+        return {};
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return {};
+    StoredBitmap stored;
+    stored.width = width;
+    stored.height = height < 0 ? -height : height;
+    stored.topDown = height < 0;
+    stored.bits = bits;
+    stored.stride = (static_cast<long long>(width) * bits + 31) / 32 * 4;
+    // A file cut short reads as a whole, as it always has.
+    if (offset + stored.stride * stored.height > fileSize) return {};
+    stored.header.resize(static_cast<std::size_t>(offset));
+    if (!ReadAt(fd, stored.header.data(), stored.header.size(), 0)) return {};
+    return stored;
+}
+
+// The part of an uncompressed BMP that shows, read from its own rows alone: the same header
+// over only those rows and columns, which Qt's reader turns into exactly the pixels it gives
+// for them in the whole picture. Columns start on a whole byte, the few more cut off after.
+QImage ReadBitmapPart(int fd, const StoredBitmap& stored, const QRect& part, QImage& reuse,
+                      const std::atomic<bool>* cancel) {
+    const int perByte = stored.bits < 8 ? 8 / stored.bits : 1;
+    const int first = part.x() / perByte * perByte;
+    const int width = part.right() + 1 - first;
+    const long long stride = (static_cast<long long>(width) * stored.bits + 31) / 32 * 4;
+    const auto used =
+        static_cast<std::size_t>((static_cast<long long>(width) * stored.bits + 7) / 8);
+    const long long skip = static_cast<long long>(first) * stored.bits / 8;
+    const int rows = part.height();
+    std::string bytes = stored.header;
+    const std::size_t offset = bytes.size();
+    bytes.resize(offset + static_cast<std::size_t>(stride * rows), '\0');
+    PutU32(bytes.data() + 2, static_cast<std::uint32_t>(bytes.size()));
+    PutU32(bytes.data() + 18, static_cast<std::uint32_t>(width));
+    PutU32(bytes.data() + 22, static_cast<std::uint32_t>(stored.topDown ? -rows : rows));
+    PutU32(bytes.data() + 34, static_cast<std::uint32_t>(stride * rows));
+    // The rows shown lie side by side in the file, from the last shown for a bottom-up one.
+    const long long firstStored = stored.topDown ? part.y() : stored.height - part.y() - rows;
+    for (int k = 0; k < rows; ++k) {
+        if (cancel && k % 64 == 0 && cancel->load(std::memory_order_relaxed)) throw Abandoned{};
+        const long long at =
+            static_cast<long long>(offset) + (firstStored + k) * stored.stride + skip;
+        if (!ReadAt(fd, bytes.data() + offset + k * stride, used, at)) return {};
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image = ReadBitmap(buffer, reuse);
+    if (image.isNull() || first == part.x()) return image;
+    return image.copy(part.x() - first, 0, part.width(), rows);
 }
 
 Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
@@ -131,12 +232,34 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
     if (!ClaimFitsTheBytes(file.Descriptor(), file.Stamp().size, format, stored)) {
         throw Error(kNotAPicture);
     }
-    if (stored.isValid()) {
-        if (static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
-            throw Error(kOutOfMemory);
+    if (stored.isValid() &&
+        static_cast<long long>(stored.width()) * stored.height() > kMaxPicturePixels) {
+        throw Error(kOutOfMemory);
+    }
+    // A view smaller than an uncompressed BMP reads only the rows and columns it shows.
+    if (format == "bmp" && !request.view.isEmpty()) {
+        if (const auto bitmap = UncompressedBitmap(file.Descriptor(), file.Stamp().size)) {
+            const QSize natural(bitmap->width, bitmap->height);
+            const QRect part = CentredVisiblePart(natural, request.view, 2);
+            if (part != QRect(QPoint(0, 0), natural)) {
+                if (request.admit) {
+                    request.admit(static_cast<long long>(part.width()) * part.height() * 4);
+                }
+                QImage image =
+                    ReadBitmapPart(file.Descriptor(), *bitmap, part, request.reuse, request.cancel);
+                if (image.isNull()) throw Error(kNotAPicture);
+                PadColourTable(image);
+                Decoded result;
+                result.naturalWidth = natural.width();
+                result.naturalHeight = natural.height();
+                result.pixels = std::move(image);
+                result.area = part;
+                return result;
+            }
         }
-        if (request.admit)
-            request.admit(static_cast<long long>(stored.width()) * stored.height() * 4);
+    }
+    if (stored.isValid() && request.admit) {
+        request.admit(static_cast<long long>(stored.width()) * stored.height() * 4);
     }
     QImage image;
     if (format == "bmp") {

@@ -508,6 +508,112 @@ TEST(HostileFiles, AnythingButARegularFileIsNoPictureAndNothingWaitsOnIt) {
     EXPECT_FALSE(fifo.Rescued()) << "the open waited for a writer";
 }
 
+// --- the part a view shows of a BMP -----------------------------------------------------------
+
+struct BitmapPartCase {
+    const char* what;
+    int bits;
+    bool topDown;
+    int width, height;
+    QSize view;
+};
+
+class BitmapPart : public testing::TestWithParam<BitmapPartCase> {};
+
+// An uncompressed BMP of random pixels, its rows stored in the order asked.
+std::string RandomBmp(const BitmapPartCase& c, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> table;
+    if (c.bits <= 8) {
+        for (int i = 0; i < (1 << c.bits); ++i) table.push_back(random() & 0xFFFFFF);
+    }
+    const long long stride = (static_cast<long long>(c.width) * c.bits + 31) / 32 * 4;
+    std::string rows(static_cast<std::size_t>(stride * c.height), '\0');
+    for (char& byte : rows) byte = static_cast<char>(random() & 0xFF);
+    return testsupport::CraftedBmp(c.width, c.topDown ? -c.height : c.height, c.bits, 0, table,
+                                   rows);
+}
+
+// What a view showed before it read only its part: the whole picture, then the part cut out.
+QImage WholeThenCut(const std::filesystem::path& path, const QSize& view) {
+    QImageReader reader(QString::fromStdString(path.string()), "bmp");
+    QImage whole = reader.read();
+    toolkit::detail::PadColourTable(whole);
+    return whole.copy(toolkit::detail::CentredVisiblePart(whole.size(), view, 2));
+}
+
+void ExpectSamePixels(const QImage& actual, const QImage& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(actual.format(), expected.format());
+    EXPECT_EQ(actual.colorTable(), expected.colorTable());
+    int wrong = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && ++wrong <= 3) {
+                ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(BitmapPart, AViewSmallerThanThePictureShowsExactlyThePixelsOfTheWholeDecode) {
+    const BitmapPartCase c = GetParam();
+    TempFolder folder;
+    testsupport::WriteBytes(folder / "part.bmp", RandomBmp(c, static_cast<unsigned>(c.bits)));
+    const QImage expected = WholeThenCut(folder / "part.bmp", c.view);
+    long long admitted = 0;
+    toolkit::detail::DecodeRequest request;
+    request.view = c.view;
+    request.admit = [&admitted](long long bytes) { admitted += bytes; };
+
+    const auto decoded = DecodeFile(folder / "part.bmp", std::move(request));
+
+    EXPECT_EQ(decoded.naturalWidth, c.width);
+    EXPECT_EQ(decoded.naturalHeight, c.height);
+    EXPECT_EQ(decoded.area,
+              QRectF(toolkit::detail::CentredVisiblePart(QSize(c.width, c.height), c.view, 2)));
+    ExpectSamePixels(decoded.pixels, expected);
+    EXPECT_LE(admitted, static_cast<long long>(expected.width()) * expected.height() * 4)
+        << "only the part is held";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BitmapPart,
+    testing::Values(BitmapPartCase{"bits1_bottom_up", 1, false, 203, 151, {61, 40}},
+                    BitmapPartCase{"bits1_top_down", 1, true, 203, 151, {60, 41}},
+                    BitmapPartCase{"bits4_bottom_up", 4, false, 301, 99, {77, 33}},
+                    BitmapPartCase{"bits4_top_down", 4, true, 301, 99, {78, 32}},
+                    BitmapPartCase{"bits8_bottom_up", 8, false, 257, 130, {99, 51}},
+                    BitmapPartCase{"bits8_top_down", 8, true, 257, 130, {99, 51}},
+                    BitmapPartCase{"bits24_bottom_up", 24, false, 333, 211, {101, 77}},
+                    BitmapPartCase{"bits24_top_down", 24, true, 333, 211, {101, 77}},
+                    BitmapPartCase{"bits24_rows_only", 24, false, 101, 400, {300, 90}},
+                    BitmapPartCase{"bits24_columns_only", 24, true, 401, 90, {123, 300}},
+                    BitmapPartCase{"bits32_bottom_up", 32, false, 299, 177, {100, 50}},
+                    BitmapPartCase{"bits32_top_down", 32, true, 299, 177, {100, 50}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(BitmapPart, ACutFileAndAPictureTheViewHoldsWholeShowWhatTheWholeDecodeShows) {
+    TempFolder folder;
+    const BitmapPartCase c{"cut", 24, false, 333, 211, {101, 77}};
+    std::string file = RandomBmp(c, 7);
+    // The first two thirds of the rows, stored bottom up: the top of the view is missing.
+    file.resize(file.size() - static_cast<std::size_t>(70 * ((333 * 3 + 3) / 4 * 4)) - 5);
+    testsupport::WriteBytes(folder / "cut.bmp", file);
+    testsupport::WriteBytes(folder / "whole.bmp", RandomBmp(c, 8));
+    for (const auto& [name, view] :
+         {std::pair{"cut.bmp", c.view}, std::pair{"whole.bmp", QSize(333, 211)},
+          std::pair{"whole.bmp", QSize(1000, 1000)}}) {
+        SCOPED_TRACE(name);
+        toolkit::detail::DecodeRequest request;
+        request.view = view;
+        const auto decoded = DecodeFile(folder / name, std::move(request));
+        QImage expected = toolkit::detail::DecodeFile(folder / name).pixels;
+        expected = expected.copy(toolkit::detail::CentredVisiblePart(expected.size(), view, 2));
+        ExpectSamePixels(decoded.pixels, expected);
+    }
+}
+
 // --- stretching -----------------------------------------------------------------------------
 
 QImage Filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32) {
