@@ -3,6 +3,7 @@
 //
 //   thumbnail_bench generate DIR [PHOTOS [SMALL]]   6000x4000 JPEGs and small BMP/GIF/ICO files
 //   thumbnail_bench link SRC DST COUNT              DST holds COUNT hard links cycling over SRC
+//   thumbnail_bench copy SRC DST COUNT              the same as copies, each a file of its own
 //   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg; or run:
 //                                                   one whole build run over DIR
 //   thumbnail_bench compare DIR [REPEAT]            the three modes, each in a process of its own
@@ -194,7 +195,8 @@ int Generate(const fs::path& dir, int photos, int small) {
     return 0;
 }
 
-int Link(const fs::path& src, const fs::path& dst, int count) {
+// Hard links share one identity, and so one kept thumbnail: copies are files of their own.
+int Link(const fs::path& src, const fs::path& dst, int count, bool copies) {
     const auto files = PictureFiles(src);
     if (files.empty()) {
         std::fprintf(stderr, "no pictures in %s\n", src.c_str());
@@ -208,8 +210,8 @@ int Link(const fs::path& src, const fs::path& dst, int count) {
         std::snprintf(prefix, sizeof prefix, "%04d-", i);
         const fs::path to = dst / (prefix + from.filename().string());
         std::error_code error;
-        fs::create_hard_link(from, to, error);
-        if (error) fs::copy_file(from, to);
+        if (!copies) fs::create_hard_link(from, to, error);
+        if (copies || error) fs::copy_file(from, to);
     }
     return 0;
 }
@@ -501,8 +503,8 @@ int BenchMain(int argc, char** argv) {
     if (args.size() >= 2 && args[0] == "generate") {
         return Generate(args[1], number(2, 20), number(3, 30));
     }
-    if (args.size() >= 4 && args[0] == "link") {
-        return Link(args[1], args[2], number(3, 500));
+    if (args.size() >= 4 && (args[0] == "link" || args[0] == "copy")) {
+        return Link(args[1], args[2], number(3, 500), args[0] == "copy");
     }
     if (args.size() >= 3 && args[0] == "measure") {
         return Measure(args[1], args[2], std::max(1, number(3, 3)));
@@ -514,7 +516,7 @@ int BenchMain(int argc, char** argv) {
         return Compare(QCoreApplication::applicationFilePath(), args[1], std::max(1, number(2, 3)));
     }
     std::fprintf(stderr,
-                 "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link SRC DST COUNT |\n"
+                 "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link|copy SRC DST COUNT |\n"
                  "       measure program|baseline|djpeg|run DIR [REPEAT] | compare DIR [REPEAT]\n");
     return 2;
 }

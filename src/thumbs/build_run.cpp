@@ -103,8 +103,8 @@ RunFiles ListFiles(const main_window::frmMain& main, std::int16_t n, const std::
     for (std::int16_t i = 0; i < n; ++i) {
         files.paths.push_back(folder + main.File.List(i));
         files.keys.push_back(KeptKey(files.paths.back(), side, canvasHeight));
-        files.kept.push_back(files.keys.back().empty() ? toolkit::Picture()
-                                                       : kept.Find(files.keys.back()));
+        // A file changed since lets its old thumbnail go.
+        files.kept.push_back(kept.Find(files.paths.back(), files.keys.back()));
         files.decodeIndex.push_back(files.toDecode.size());
         if (files.kept.back().IsEmpty()) files.toDecode.push_back(files.paths.back());
     }
@@ -112,8 +112,9 @@ RunFiles ListFiles(const main_window::frmMain& main, std::int16_t n, const std::
 }
 
 // Draw one: file i of the list into the image list: the thumbnail kept for it, or one drawn
-// from the decode-ahead while it is the file the run started with.
-void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
+// from the decode-ahead while it is the file the run started with. True when the image added
+// is the thumbnail of the file the run started with.
+bool DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
              const RunFiles& files, int side, toolkit::DecodeAhead& ahead,
              toolkit::PictureCache& kept) {
     // A list changed under the run (by an event pumped) names another file: that one is read.
@@ -124,7 +125,7 @@ void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& fold
         main.Picture3.PaintPicture(files.kept[i], 0, 0);
         main.Picture3.Refresh();
         main.ImageList1.ListImages.Add(files.kept[i]);
-        return;
+        return true;
     }
     bool loaded = false;
     DrawThumbnail(main.Picture3, main.Picture2, path, [&](const std::string& file, int canvasSide) {
@@ -137,7 +138,23 @@ void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& fold
     const toolkit::Picture image = main.Picture3.Image();
     main.ImageList1.ListImages.Add(image);
     // Only a file that was read: one that failed may be readable next time.
-    if (loaded && listed && !files.keys[i].empty()) kept.Keep(files.keys[i], image);
+    const bool keep = loaded && listed && !files.keys[i].empty();
+    if (keep) kept.Keep(files.paths[i], files.keys[i], image);
+    return keep;
+}
+
+// The image list's thumbnails from the run before, kept beyond the bound while the run lists
+// its files: those of the same folder are drawn again from memory. A folder change since has
+// emptied the image list, and only the bound's are left.
+void KeepShown(const main_window::frmMain& main, RunState& state) {
+    const toolkit::ImageCollection& images = main.ImageList1.ListImages;
+    if (images.Count() == static_cast<int>(state.shown.size())) {
+        for (std::size_t k = 0; k < state.shown.size(); ++k) {
+            const auto& [path, key] = state.shown[k];
+            if (!key.empty()) state.kept.KeepShown(path, key, images.Item(static_cast<int>(k) + 1));
+        }
+    }
+    state.shown.clear();
 }
 
 // At the end of a run, what its decodes freed goes back to the system.
@@ -197,6 +214,7 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
     app::Module& module = windows.module;
     if (state.running) return;
     const RunningFlag flag(state);
+    KeepShown(main, state);
     SetUp(main, module);
     const std::int16_t n = FileCount(main.File);
     const std::string listed = main.File.Path();
@@ -207,6 +225,7 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
     const int side = main.Picture3.InnerWidth();
     const int canvasHeight = main.Picture3.InnerHeight();
     const RunFiles files = ListFiles(main, n, folder, side, canvasHeight, state.kept);
+    state.kept.LeaveShown();
     const FreedMemoryBack freedBack;
     toolkit::DecodeAhead ahead(
         files.toDecode, side,
@@ -216,7 +235,9 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
         RunLimits());
 
     for (std::int16_t i = 0; i < n; ++i) {
-        DrawOne(main, i, folder, files, side, ahead, state.kept);
+        const bool again = DrawOne(main, i, folder, files, side, ahead, state.kept);
+        state.shown.emplace_back(again ? files.paths[i] : std::string(),
+                                 again ? files.keys[i] : std::string());
         DrawProgress(main.Picture4, static_cast<std::int16_t>(i + 1), n);
         toolkit::DoEvents();
         // Closed: the window and its controls are not touched again.

@@ -26,6 +26,21 @@ class BuildRunKeptTest : public ThumbsTest {
     static int Opens(FileWatch& watch, const std::string& name) {
         return watch.Count(FileWatch::What::Open, name);
     }
+    static int AllOpens(FileWatch& watch) {
+        int opens = 0;
+        for (const auto& event : watch.Events()) opens += event.what == FileWatch::What::Open;
+        return opens;
+    }
+    // A run state whose bound holds this many thumbnails of the canvas.
+    thumbs::RunState StateHolding(int thumbnails) {
+        OpenFolderOf(1, "measure");
+        PressShow();
+        const std::size_t each =
+            toolkit::PictureCache::BytesOf(main().ImageList1.ListImages.Item(1));
+        thumbs::RunState state;
+        state.kept = toolkit::PictureCache(static_cast<std::size_t>(thumbnails) * each);
+        return state;
+    }
 };
 
 TEST_F(BuildRunKeptTest, ShowPressedAgainDrawsTheSameThumbnailsWithoutReadingAFile) {
@@ -98,6 +113,64 @@ TEST_F(BuildRunKeptTest, AFileChangedSinceOrThatFailedIsReadAgain) {
     main().ImageList1.ListImages.Clear();
     thumbs::MakeThumbnails(windows(), fresh);
     EXPECT_EQ(Thumbnails()[1], second[1]);
+}
+
+TEST_F(BuildRunKeptTest, ASecondShowDrawsTheWholeFolderFromMemoryPastTheBound) {
+    thumbs::RunState state = StateHolding(2);
+    OpenFolderOf(5);
+    thumbs::MakeThumbnails(windows(), state);
+    const std::vector<QImage> first = Thumbnails();
+    ASSERT_EQ(first.size(), 5u);
+
+    for (int again = 0; again < 2; ++again) {
+        FileWatch watch(HostC("pics"));
+        std::vector<int> progress;
+        DuringPump([&](int images) { progress.push_back(images); });
+        thumbs::MakeThumbnails(windows(), state);
+        EXPECT_EQ(AllOpens(watch), 0) << "run " << again + 2;
+        EXPECT_EQ(Thumbnails(), first);
+        EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(module().intThumbCount, 5);
+        EXPECT_LE(state.kept.Bytes(),
+                  2 * toolkit::PictureCache::BytesOf(main().ImageList1.ListImages.Item(1)))
+            << "what the image list holds counts for nothing more";
+    }
+}
+
+TEST_F(BuildRunKeptTest, AFolderLeftBehindKeepsOnlyWhatTheBoundHolds) {
+    thumbs::RunState state = StateHolding(2);
+    OpenFolderOf(5, "one");
+    thumbs::MakeThumbnails(windows(), state);
+    const std::vector<QImage> first = Thumbnails();
+    OpenFolderOf(1, "two");
+    EXPECT_EQ(main().ImageList1.ListImages.Count(), 0);
+    thumbs::MakeThumbnails(windows(), state);
+    EXPECT_EQ(state.kept.Count(), 2u) << "the bound: one of each folder";
+
+    FileWatch watch(HostC("one"));
+    main().Dir.SetPath("C:\\one");
+    thumbs::MakeThumbnails(windows(), state);
+    EXPECT_EQ(AllOpens(watch), 4) << "the last thumbnail of folder one was kept";
+    EXPECT_EQ(Thumbnails(), first);
+}
+
+TEST_F(BuildRunKeptTest, AFileChangedSinceLetsItsOldThumbnailGoAtOnce) {
+    thumbs::RunState state;
+    OpenFolderOf(3);
+    thumbs::MakeThumbnails(windows(), state);
+    ASSERT_EQ(state.kept.Count(), 3u);
+    const std::size_t bytes = state.kept.Bytes();
+    for (int change = 0; change < 3; ++change) {
+        testsupport::WritePicture(HostC("pics") / "p01.bmp", 60 + change, 20);
+        const fs::path touched = HostC("pics") / "p01.bmp";
+        fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(5));
+        thumbs::MakeThumbnails(windows(), state);
+        EXPECT_EQ(state.kept.Count(), 3u) << "change " << change;
+        EXPECT_EQ(state.kept.Bytes(), bytes);
+    }
+    fs::remove(HostC("pics") / "p02.bmp");
+    thumbs::MakeThumbnails(windows(), state);
+    EXPECT_EQ(state.kept.Count(), 2u) << "a file gone lets its thumbnail go";
 }
 
 }  // namespace

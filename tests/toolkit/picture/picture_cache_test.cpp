@@ -66,4 +66,41 @@ TEST(PictureCacheTest, KeepsNeitherTheEmptyPictureNorOneLargerThanTheBound) {
     EXPECT_TRUE(cache.Find("fits").SameAs(other));
 }
 
+TEST(PictureCacheTest, AnotherVersionOfAKeyLetsTheOldOneGoAtOnce) {
+    const toolkit::Picture old = Square(10);
+    const toolkit::Picture other = Square(10);
+    toolkit::PictureCache cache(10 * toolkit::PictureCache::BytesOf(old));
+    cache.Keep("a", "v1", old);
+    cache.Keep("b", "v1", other);
+    EXPECT_TRUE(cache.Find("a", "v1").SameAs(old));
+    EXPECT_TRUE(cache.Find("a", "v2").IsEmpty());
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(cache.Bytes(), toolkit::PictureCache::BytesOf(other));
+    EXPECT_TRUE(cache.Find("a", "v1").IsEmpty()) << "gone, not kept aside";
+    cache.Keep("a", "v2", other);
+    EXPECT_TRUE(cache.Find("a", "v2").SameAs(other));
+}
+
+TEST(PictureCacheTest, PicturesKeptShownStayPastTheBoundUntilTheyAreLeft) {
+    const toolkit::Picture picture = Square(10);
+    const std::size_t each = toolkit::PictureCache::BytesOf(picture);
+    toolkit::PictureCache cache(2 * each);
+    for (const char* key : {"a", "b", "c", "d"}) cache.KeepShown(key, "v", picture);
+    cache.Keep("e", "v", picture);
+    cache.Keep("f", "v", picture);
+    cache.Keep("g", "v", picture);
+    EXPECT_EQ(cache.Count(), 6u) << "four shown and the two the bound holds";
+    EXPECT_EQ(cache.Bytes(), 2 * each);
+    EXPECT_TRUE(cache.Find("a", "v").SameAs(picture));
+    EXPECT_TRUE(cache.Find("e", "v").IsEmpty());
+
+    cache.LeaveShown();
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Bytes(), 2 * each);
+    EXPECT_TRUE(cache.Find("a", "v").SameAs(picture)) << "found last, used most recently";
+    EXPECT_TRUE(cache.Find("g", "v").SameAs(picture));
+    cache.KeepShown("a", "w", picture);
+    EXPECT_EQ(cache.Bytes(), each) << "kept shown in place of the one counted";
+}
+
 }  // namespace
