@@ -1,6 +1,7 @@
 #include "toolkit/picture/decode_ahead.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -46,6 +47,64 @@ struct DecodeAhead::State {
     // The run's progressive JPEGs take turns in the same pages, which go back with the run.
     std::unique_ptr<detail::CoefficientPool> coefficients;
 
+    // Whether handing files to the workers pays, measured in the run by the caller's own pace,
+    // in seconds a file taken. For files that cost little (small or broken ones), waking a
+    // worker, taking the picture across and checking the file again can cost more than the
+    // decode, and six workers contending for the allocator and the unwinder more than one
+    // thread alone. The two ways take turns: a stretch of the faster one, then a short trial of
+    // the other. A trial of decoding here that falls well behind ends at once, so that a folder
+    // of photos pays for one photo decoded here, and each trial lost waits twice as long for
+    // the next.
+    using Clock = std::chrono::steady_clock;
+    static constexpr size_t kFirstStretch = 8;
+    static constexpr size_t kStretch = 256;
+    static constexpr size_t kLongestStretch = 4096;
+    static constexpr size_t kTrial = 16;
+    bool inlineMode = false;  // the caller decodes each file; the workers wait
+    bool timing = false;      // the phase's first file has been taken
+    size_t phaseStart = 0;    // the phase times the files from here; those before were started
+    size_t phaseLength = kFirstStretch;
+    size_t phaseEnd = 0;
+    size_t stretch = kStretch;
+    Clock::time_point phaseTime;
+    double aheadPace = 0;
+    double inlinePace = 0;
+
+    // At the caller's take of file `index`, the lock held: times the phase, and at its end
+    // chooses the next.
+    void Pace(size_t index) {
+        if (threads.empty() || index < phaseStart) return;
+        if (!timing) {
+            timing = true;
+            phaseStart = index;
+            phaseEnd = index + phaseLength;
+            phaseTime = Clock::now();
+            return;
+        }
+        const size_t timed = index - phaseStart;
+        if (timed == 0) return;
+        const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() / timed;
+        const bool trial = phaseLength == kTrial;
+        const bool behind = inlineMode && timed >= (trial ? 1 : 8) && pace > 2 * aheadPace;
+        if (index < phaseEnd && !behind) return;
+        (inlineMode ? inlinePace : aheadPace) = pace;
+        if (!trial) return NextPhase(index, !inlineMode, kTrial);
+        const bool inlineFaster = inlinePace < aheadPace;
+        stretch = inlineFaster == inlineMode ? kStretch : std::min(2 * stretch, kLongestStretch);
+        NextPhase(index, inlineFaster, stretch);
+    }
+
+    void NextPhase(size_t index, bool inlineNext, size_t length) {
+        const bool resume = inlineMode && !inlineNext;
+        inlineMode = inlineNext;
+        timing = false;
+        phaseLength = length;
+        // The files the workers have started already are not the caller's to time.
+        phaseStart = inlineNext ? std::max(index, nextToStart) : index;
+        Pace(index);
+        if (resume) work.notify_all();
+    }
+
     // The slot to start next, marked as started; the caller holds the lock.
     size_t Claim(size_t index) {
         files[index].status = Status::Running;
@@ -70,7 +129,8 @@ struct DecodeAhead::State {
     }
 
     bool Startable() const {
-        return nextToStart < files.size() && nextToStart < nextToTake + limits.distance;
+        return !inlineMode && nextToStart < files.size() &&
+               nextToStart < nextToTake + limits.distance;
     }
 
     void Work() {
@@ -154,11 +214,15 @@ Picture DecodeAhead::Take(std::size_t index) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
     if (index >= s.files.size()) throw std::out_of_range("DecodeAhead::Take");
+    s.Pace(index);
     if (index + 1 > s.nextToTake) {
         const size_t opened = index + 1 - s.nextToTake;
         s.nextToTake = index + 1;
-        // Each step of the caller lets one more file start, as a rule.
-        if (opened == 1) {
+        // Each step of the caller lets one more file start, as a rule; none while it decodes
+        // them itself.
+        if (s.inlineMode) {
+            // The workers wait for the next phase.
+        } else if (opened == 1) {
             s.work.notify_one();
         } else {
             s.work.notify_all();

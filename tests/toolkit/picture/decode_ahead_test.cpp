@@ -116,6 +116,36 @@ TEST_F(DecodeAheadTest, AnyNumberOfWorkersGivesWhatDecodingInPlaceGives) {
     }
 }
 
+TEST_F(DecodeAheadTest, WhereverTheCallerDecodesItselfAndWhereverTheWorkersDoEachFileIsItsOwn) {
+    // Enough cheap files for the run to try both ways, and to change between them, more than
+    // once: tiny pictures and broken ones, which cost less than handing them over.
+    const auto& c = drives_.C();
+    std::vector<std::string> distinct;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".bmp";
+        testsupport::WritePicture(c / name, 3 + i, 2 + i);
+        distinct.push_back("C:\\" + name);
+    }
+    testsupport::WriteBytes(c / "broken.bmp", "BM no picture");
+    distinct.push_back("C:\\broken.bmp");
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < 1500; ++i) paths.push_back(distinct[(i * 5 + i / 7) % distinct.size()]);
+
+    DecodeAhead inPlace = Ahead(distinct, 0);
+    const auto reference = TakeAll(inPlace, distinct.size());
+    for (const int workers : {2, 6}) {
+        SCOPED_TRACE(workers);
+        DecodeAhead ahead = Ahead(paths, workers);
+        const auto taken = TakeAll(ahead, paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const size_t k = (i * 5 + i / 7) % distinct.size();
+            ASSERT_EQ(taken[i].pixels, reference[k].pixels) << i << " " << paths[i];
+            ASSERT_EQ(taken[i].width, reference[k].width) << i;
+            ASSERT_EQ(taken[i].error, reference[k].error) << i;
+        }
+    }
+}
+
 TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow) {
     std::vector<std::string> paths;
     for (int i = 0; i < 20; ++i) {
