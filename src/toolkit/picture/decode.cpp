@@ -181,11 +181,40 @@ std::optional<StoredBitmap> UncompressedBitmap(int fd, long long fileSize) {
     return stored;
 }
 
+// The row of the picture, counted from the top, as the file stores it.
+long long StoredRow(const StoredBitmap& stored, int row) {
+    return stored.topDown ? row : stored.height - 1 - row;
+}
+
+// The part of a BMP of 24 bits a pixel, as Qt's reader gives it: each pixel opaque, its
+// bytes blue, green, red.
+QImage ReadTrueColourPart(int fd, const StoredBitmap& stored, const QRect& part, QImage& reuse,
+                          const std::atomic<bool>* cancel) {
+    QImage image = ReuseOrMake(reuse, part.size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    const auto used = static_cast<std::size_t>(part.width()) * 3;
+    std::string row(used, '\0');
+    const auto offset = static_cast<long long>(stored.header.size());
+    for (int y = 0; y < part.height(); ++y) {
+        if (cancel && y % 64 == 0 && cancel->load(std::memory_order_relaxed)) throw Abandoned{};
+        const long long at =
+            offset + StoredRow(stored, part.y() + y) * stored.stride + part.x() * 3LL;
+        if (!ReadAt(fd, row.data(), used, at)) return {};
+        const auto* from = reinterpret_cast<const unsigned char*>(row.data());
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < part.width(); ++x, from += 3) {
+            to[x] = 0xFF000000u | (QRgb{from[2]} << 16) | (QRgb{from[1]} << 8) | from[0];
+        }
+    }
+    return image;
+}
+
 // The part of an uncompressed BMP that shows, read from its own rows alone: the same header
 // over only those rows and columns, which Qt's reader turns into exactly the pixels it gives
 // for them in the whole picture. Columns start on a whole byte, the few more cut off after.
 QImage ReadBitmapPart(int fd, const StoredBitmap& stored, const QRect& part, QImage& reuse,
                       const std::atomic<bool>* cancel) {
+    if (stored.bits == 24) return ReadTrueColourPart(fd, stored, part, reuse, cancel);
     const int perByte = stored.bits < 8 ? 8 / stored.bits : 1;
     const int first = part.x() / perByte * perByte;
     const int width = part.right() + 1 - first;
