@@ -2,6 +2,7 @@
 // a scale, and against djpeg's 1/8 decode, over the same files. bench/thumbnails drives it.
 //
 //   thumbnail_bench generate DIR [PHOTOS [SMALL]]   6000x4000 JPEGs and small BMP/GIF/ICO files
+//   thumbnail_bench bitmaps DIR [COUNT]             6000x4000 BMPs of 24 bits, for the viewer
 //   thumbnail_bench link SRC DST COUNT              DST holds COUNT hard links cycling over SRC
 //   thumbnail_bench copy SRC DST COUNT              the same as copies, each a file of its own
 //   thumbnail_bench measure MODE DIR [REPEAT]       MODE: program, baseline or djpeg; or run:
@@ -192,6 +193,23 @@ int Generate(const fs::path& dir, int photos, int small) {
     }
     std::printf("generated %d photos (%dx%d) and %d small files in %s\n", photos, kPhotoWidth,
                 kPhotoHeight, small, dir.c_str());
+    return 0;
+}
+
+// Pictures larger than the viewer's screen, uncompressed: what the viewer reads of them.
+int Bitmaps(const fs::path& dir, int count) {
+    fs::create_directories(dir);
+    for (int i = 0; i < count; ++i) {
+        const QImage image =
+            PhotoLike(kPhotoWidth, kPhotoHeight, 300 + i).convertToFormat(QImage::Format_RGB888);
+        char name[32];
+        std::snprintf(name, sizeof name, "bitmap%03d.bmp", i + 1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "bmp");
+        WriteFile(dir / name, bytes);
+    }
     return 0;
 }
 
@@ -503,6 +521,7 @@ int BenchMain(int argc, char** argv) {
     if (args.size() >= 2 && args[0] == "generate") {
         return Generate(args[1], number(2, 20), number(3, 30));
     }
+    if (args.size() >= 2 && args[0] == "bitmaps") return Bitmaps(args[1], number(2, 3));
     if (args.size() >= 4 && (args[0] == "link" || args[0] == "copy")) {
         return Link(args[1], args[2], number(3, 500), args[0] == "copy");
     }
@@ -516,7 +535,8 @@ int BenchMain(int argc, char** argv) {
         return Compare(QCoreApplication::applicationFilePath(), args[1], std::max(1, number(2, 3)));
     }
     std::fprintf(stderr,
-                 "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | link|copy SRC DST COUNT |\n"
+                 "usage: thumbnail_bench generate DIR [PHOTOS [SMALL]] | bitmaps DIR [COUNT] |\n"
+                 "       link|copy SRC DST COUNT |\n"
                  "       measure program|baseline|djpeg|run DIR [REPEAT] | compare DIR [REPEAT]\n");
     return 2;
 }
