@@ -339,11 +339,11 @@ int Measure(const std::string& mode, const fs::path& dir, int repeat) {
         program->Enter(dir);
         toolkit::DoEvents();
         const double before = ResidentMegabytes();
-        std::printf("run\t%.3f\n", program->Run(dir));
+        std::printf("run\t%.4f\n", program->Run(dir));
         std::printf("peak\t%.1f\n", PeakMegabytes(RUSAGE_SELF));
         std::printf("before\t%.1f\n", before);
         std::printf("after\t%.1f\n", ResidentMegabytes());
-        for (int r = 1; r < repeat; ++r) std::printf("second\t%.3f\n", program->Run(dir));
+        for (int r = 1; r < repeat; ++r) std::printf("second\t%.4f\n", program->Run(dir));
         return 0;
     }
     if (mode == "program") {

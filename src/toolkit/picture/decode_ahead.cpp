@@ -1,5 +1,7 @@
 #include "toolkit/picture/decode_ahead.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +18,17 @@
 #include "toolkit/host/drives.h"
 
 namespace toolkit {
+
+namespace {
+
+// The processor time of the calling thread, which waiting for a lock or a page does not count.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 struct DecodeAhead::State {
     enum class Status { Waiting, Running, Done };
@@ -52,28 +65,35 @@ struct DecodeAhead::State {
     // worker, taking the picture across and checking the file again can cost more than the
     // decode, and six workers contending for the allocator and the unwinder more than one
     // thread alone. The two ways take turns: a stretch of the faster one, then a short trial of
-    // the other. A trial of decoding here that falls well behind ends at once, so that a folder
-    // of photos pays for one photo decoded here, and each trial lost waits twice as long for
-    // the next.
+    // the other. Decoding here is tried only where a worker's file takes less processor time
+    // than two of the caller's files take it (never for photos); a trial that falls well
+    // behind ends at once, and each trial lost waits twice as long for the next.
     using Clock = std::chrono::steady_clock;
-    static constexpr size_t kFirstStretch = 8;
+    static constexpr size_t kFirstStretch = 16;
     static constexpr size_t kStretch = 256;
     static constexpr size_t kLongestStretch = 4096;
-    static constexpr size_t kTrial = 16;
+    static constexpr size_t kTrial = 8;
     bool inlineMode = false;  // the caller decodes each file; the workers wait
     bool timing = false;      // the phase's first file has been taken
-    size_t phaseStart = 0;    // the phase times the files from here; those before were started
+    bool trying = false;      // the phase is a trial of the other way
+    // The first stretch has been timed. Until then the workers keep to a short window, and the
+    // files they start while they all come up are not timed.
+    bool settled = false;
+    size_t phaseStart = 0;  // the phase times the files from here; those before were started
     size_t phaseLength = kFirstStretch;
     size_t phaseEnd = 0;
     size_t stretch = kStretch;
     Clock::time_point phaseTime;
     double aheadPace = 0;
     double inlinePace = 0;
+    double workSeconds = 0;  // the processor time of the workers' files in this phase
+    size_t workFiles = 0;
 
     // At the caller's take of file `index`, the lock held: times the phase, and at its end
     // chooses the next.
     void Pace(size_t index) {
         if (threads.empty() || index < phaseStart) return;
+        if (!settled && index < 2 * threads.size()) return;
         if (!timing) {
             timing = true;
             phaseStart = index;
@@ -84,20 +104,27 @@ struct DecodeAhead::State {
         const size_t timed = index - phaseStart;
         if (timed == 0) return;
         const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() / timed;
-        const bool trial = phaseLength == kTrial;
-        const bool behind = inlineMode && timed >= (trial ? 1 : 8) && pace > 2 * aheadPace;
+        const bool behind = inlineMode && timed >= (trying ? 1 : 8) && pace > 2 * aheadPace;
         if (index < phaseEnd && !behind) return;
         (inlineMode ? inlinePace : aheadPace) = pace;
-        if (!trial) return NextPhase(index, !inlineMode, kTrial);
+        const double work = workFiles > 0 ? workSeconds / static_cast<double>(workFiles) : 0;
+        workSeconds = 0;
+        workFiles = 0;
+        if (!trying && !inlineMode && work >= 2 * pace) {
+            return NextPhase(index, false, kStretch, false);
+        }
+        if (!trying) return NextPhase(index, !inlineMode, kTrial, true);
         const bool inlineFaster = inlinePace < aheadPace;
         stretch = inlineFaster == inlineMode ? kStretch : std::min(2 * stretch, kLongestStretch);
-        NextPhase(index, inlineFaster, stretch);
+        NextPhase(index, inlineFaster, stretch, false);
     }
 
-    void NextPhase(size_t index, bool inlineNext, size_t length) {
-        const bool resume = inlineMode && !inlineNext;
+    void NextPhase(size_t index, bool inlineNext, size_t length, bool trial) {
+        const bool resume = (inlineMode || !settled) && !inlineNext;
+        settled = true;
         inlineMode = inlineNext;
         timing = false;
+        trying = trial;
         phaseLength = length;
         // The files the workers have started already are not the caller's to time.
         phaseStart = inlineNext ? std::max(index, nextToStart) : index;
@@ -129,8 +156,9 @@ struct DecodeAhead::State {
     }
 
     bool Startable() const {
-        return !inlineMode && nextToStart < files.size() &&
-               nextToStart < nextToTake + limits.distance;
+        const size_t window =
+            settled ? limits.distance : std::min(limits.distance, 2 * threads.size() + 2);
+        return !inlineMode && nextToStart < files.size() && nextToStart < nextToTake + window;
     }
 
     void Work() {
@@ -152,6 +180,7 @@ struct DecodeAhead::State {
             Picture picture;
             std::exception_ptr error;
             detail::FileStamp stamp;
+            const double started = ThreadSeconds();
             try {
                 picture = Prepared(slot, admit, &cancel, &stamp);
             } catch (const detail::Abandoned&) {
@@ -159,7 +188,10 @@ struct DecodeAhead::State {
             } catch (...) {
                 error = std::current_exception();
             }
+            const double took = ThreadSeconds() - started;
             lock.lock();
+            workSeconds += took;
+            ++workFiles;
             held -= mine;
             slot.picture = std::move(picture);
             slot.error = error;
