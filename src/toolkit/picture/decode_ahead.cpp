@@ -141,9 +141,11 @@ struct DecodeAhead::State {
         return index;
     }
 
-    // The file decoded and prepared as the caller wants it.
+    // The file decoded and prepared as the caller wants it. `admit` is told what the decode
+    // will hold, `decodedHolds` what the decoded picture holds while it is prepared.
     Picture Prepared(const Slot& slot, std::function<void(long long)> admit,
-                     const std::atomic<bool>* stop, detail::FileStamp* opened) const {
+                     const std::atomic<bool>* stop, detail::FileStamp* opened,
+                     const std::function<void(long long)>& decodedHolds = nullptr) const {
         if (slot.error) std::rethrow_exception(slot.error);
         detail::DecodeRequest request;
         request.coverSide = coverSide;
@@ -152,7 +154,26 @@ struct DecodeAhead::State {
         request.cancel = stop;
         request.opened = opened;
         Picture decoded = detail::MakePicture(detail::DecodeFile(slot.host, std::move(request)));
+        if (decodedHolds) decodedHolds(decoded.Pixels().sizeInBytes());
         return prepare ? prepare(decoded) : decoded;
+    }
+
+    // What a worker's picture in flight counts for in the budget, in this one place: while it
+    // decodes, what its decode says it will hold at its largest (for a progressive JPEG, its
+    // coefficients for the whole picture); once decoded, only its pixels, until they are
+    // prepared. `mine` is what the worker's picture counts for now.
+    void Hold(long long bytes, long long& mine) {
+        std::unique_lock wait(mutex);
+        budget.wait(wait, [&] { return cancel || held == 0 || held + bytes <= limits.budget; });
+        if (cancel) throw detail::Abandoned{};
+        held += bytes;
+        mine += bytes;
+    }
+    void Settle(long long bytes, long long& mine) {
+        const std::lock_guard lock(mutex);
+        held += bytes - mine;
+        mine = bytes;
+        budget.notify_all();
     }
 
     bool Startable() const {
@@ -169,20 +190,14 @@ struct DecodeAhead::State {
             Slot& slot = files[Claim(nextToStart)];
             lock.unlock();
             long long mine = 0;
-            auto admit = [this, &mine](long long bytes) {
-                std::unique_lock wait(mutex);
-                budget.wait(wait,
-                            [&] { return cancel || held == 0 || held + bytes <= limits.budget; });
-                if (cancel) throw detail::Abandoned{};
-                held += bytes;
-                mine += bytes;
-            };
+            auto admit = [this, &mine](long long bytes) { Hold(bytes, mine); };
+            auto decodedHolds = [this, &mine](long long bytes) { Settle(bytes, mine); };
             Picture picture;
             std::exception_ptr error;
             detail::FileStamp stamp;
             const double started = ThreadSeconds();
             try {
-                picture = Prepared(slot, admit, &cancel, &stamp);
+                picture = Prepared(slot, admit, &cancel, &stamp, decodedHolds);
             } catch (const detail::Abandoned&) {
                 error = std::make_exception_ptr(std::runtime_error("abandoned"));
             } catch (...) {

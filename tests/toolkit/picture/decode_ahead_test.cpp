@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageWriter>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../../../bench/gif_writer.h"
+#include "decode.h"
 #include "probes.h"
 #include "support/file_watch.h"
 #include "support/fixtures.h"
@@ -144,6 +147,37 @@ TEST_F(DecodeAheadTest, WhereverTheCallerDecodesItselfAndWhereverTheWorkersDoEac
             ASSERT_EQ(taken[i].error, reference[k].error) << i;
         }
     }
+}
+
+TEST_F(DecodeAheadTest, ADecodedPictureCountsOnlyForItsPixelsWhileItIsPrepared) {
+    // A progressive JPEG's decode holds its coefficients; the picture decoded at 1/8 a hundredth
+    // of that, which leaves room for the next decode while it is prepared.
+    const std::vector<std::string> paths = {"C:\\a.jpg", "C:\\b.jpg"};
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        QImageWriter writer(QString::fromStdString((drives_.C() / name).string()), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(image));
+    }
+    long long decodeHolds = 0;
+    toolkit::detail::DecodeRequest request;
+    request.coverSide = 70;
+    request.admit = [&decodeHolds](long long bytes) { decodeHolds += bytes; };
+    const auto decoded = toolkit::detail::DecodeFile(drives_.C() / "a.jpg", std::move(request));
+    ASSERT_LT(decoded.pixels.sizeInBytes() * 4, decodeHolds);
+
+    std::atomic<int> preparing{0};
+    const auto prepare = [&preparing](const toolkit::Picture& picture) {
+        // The first waits for the second to have decoded beside it.
+        if (++preparing == 1) testsupport::WaitUntil([&] { return preparing == 2; });
+        return picture;
+    };
+    DecodeAhead ahead(paths, 70, prepare, toolkit::AheadLimits{2, 2, decodeHolds * 3 / 2});
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return preparing == 2; }))
+        << "the second decode waited for the first picture's preparing";
+    EXPECT_EQ(ahead.Take(0).Width(), 800);
+    EXPECT_EQ(ahead.Take(1).Width(), 800);
 }
 
 TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow) {
