@@ -37,14 +37,10 @@ std::int16_t FileCount(const toolkit::FileList& file) {
         std::min<int>(file.ListCount(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// A worker for each core (none on a single core, where a worker could only take turns with the
-// run): the run's own thread mostly waits for the next file, and a core left to it alone idled
-// a sixth of six. The workers run up to sixteen files each ahead of the run, so that one slow
-// progressive photo holds up only the run and not them; what they leave waiting is a thumbnail
-// each. In flight at once, 256 MiB: the whole-picture coefficients a progressive JPEG needs
-// (20 to 100 MB a photo, whatever the scale it decodes at) for five or so photos, and one of a
-// hundred megapixels decodes alone. Half that halves the photos decoding at once and doubles a
-// progressive set's time on six cores.
+// A worker for each core, none on a single core, where a worker could only take turns with the
+// run. Sixteen files each ahead of the run, so that one slow progressive photo holds up only
+// the run and not them. The budget holds the whole-picture coefficients of several progressive
+// photos at once; one larger than all of it decodes alone. bench/README.md has the figures.
 toolkit::AheadLimits RunLimits() {
     toolkit::AheadLimits limits;
     const int cores = toolkit::CoresAvailable();

@@ -11,8 +11,8 @@ void UseOneArena() {
 #if defined(__GLIBC__)
     // One arena for every thread: what the decoding threads free is then reused by the next
     // decode and given back by ReturnFreeMemory, which cannot shrink the end of a thread's own
-    // arena. A fixed threshold for large blocks did that too, but faulted a progressive
-    // JPEG's coefficients in anew for every photo: a run on one core 17 % slower.
+    // arena. Rather than a fixed threshold for large blocks, which costs a run its speed
+    // (bench/README.md).
     mallopt(M_ARENA_MAX, 1);  // NOLINT(concurrency-mt-unsafe)
 #endif
 }
