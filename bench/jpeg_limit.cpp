@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     std::atomic<int> failed{0};
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
             std::vector<unsigned char> row;

@@ -103,7 +103,8 @@ struct DecodeAhead::State {
         }
         const size_t timed = index - phaseStart;
         if (timed == 0) return;
-        const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() / timed;
+        const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() /
+                            static_cast<double>(timed);
         const bool behind = inlineMode && timed >= (trying ? 1 : 8) && pace > 2 * aheadPace;
         if (index < phaseEnd && !behind) return;
         (inlineMode ? inlinePace : aheadPace) = pace;
