@@ -67,7 +67,7 @@ struct DecodeAhead::State {
     // thread alone. The two ways take turns: a stretch of the faster one, then a short trial of
     // the other. Decoding here is tried only where a worker's file takes less processor time
     // than two of the caller's files take it (never for photos); a trial that falls well
-    // behind ends at once, and each trial lost waits twice as long for the next.
+    // behind ends early, and each trial lost waits twice as long for the next.
     using Clock = std::chrono::steady_clock;
     static constexpr size_t kFirstStretch = 16;
     static constexpr size_t kStretch = 256;
@@ -105,7 +105,10 @@ struct DecodeAhead::State {
         if (timed == 0) return;
         const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() /
                             static_cast<double>(timed);
-        const bool behind = inlineMode && timed >= (trying ? 1 : 8) && pace > 2 * aheadPace;
+        // Falling behind twice the other way's pace: decoding here after eight files, or at
+        // once in a trial; a trial of the workers after two.
+        const bool behind = inlineMode ? timed >= (trying ? 1 : 8) && pace > 2 * aheadPace
+                                       : trying && timed >= 2 && pace > 2 * inlinePace;
         if (index < phaseEnd && !behind) return;
         (inlineMode ? inlinePace : aheadPace) = pace;
         const double work = workFiles > 0 ? workSeconds / static_cast<double>(workFiles) : 0;
@@ -121,7 +124,8 @@ struct DecodeAhead::State {
     }
 
     void NextPhase(size_t index, bool inlineNext, size_t length, bool trial) {
-        const bool resume = (inlineMode || !settled) && !inlineNext;
+        // Back to the workers, or their window grown: all of them may start.
+        const bool resume = (inlineMode || !settled || trying) && !inlineNext;
         settled = true;
         inlineMode = inlineNext;
         timing = false;
@@ -178,8 +182,10 @@ struct DecodeAhead::State {
     }
 
     bool Startable() const {
-        const size_t window =
-            settled ? limits.distance : std::min(limits.distance, 2 * threads.size() + 2);
+        // A trial keeps to a short window too: what the workers start past it is not timed.
+        const size_t window = settled && !trying
+                                  ? limits.distance
+                                  : std::min(limits.distance, 2 * threads.size() + 2);
         return !inlineMode && nextToStart < files.size() && nextToStart < nextToTake + window;
     }
 
