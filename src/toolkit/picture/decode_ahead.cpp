@@ -70,8 +70,8 @@ struct DecodeAhead::State {
     // behind ends early, and each trial lost waits twice as long for the next.
     using Clock = std::chrono::steady_clock;
     static constexpr size_t kFirstStretch = 16;
-    static constexpr size_t kStretch = 256;
-    static constexpr size_t kLongestStretch = 4096;
+    static constexpr size_t kStretch = 512;
+    static constexpr size_t kLongestStretch = 8192;
     static constexpr size_t kTrial = 8;
     bool inlineMode = false;  // the caller decodes each file; the workers wait
     bool timing = false;      // the phase's first file has been taken
@@ -183,9 +183,9 @@ struct DecodeAhead::State {
 
     bool Startable() const {
         // A trial keeps to a short window too: what the workers start past it is not timed.
-        const size_t window = settled && !trying
-                                  ? limits.distance
-                                  : std::min(limits.distance, 2 * threads.size() + 2);
+        const size_t window = settled && !trying ? limits.distance
+                              : settled          ? std::min(limits.distance, threads.size())
+                                        : std::min(limits.distance, 2 * threads.size() + 2);
         return !inlineMode && nextToStart < files.size() && nextToStart < nextToTake + window;
     }
 
