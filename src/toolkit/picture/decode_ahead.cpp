@@ -182,7 +182,7 @@ struct DecodeAhead::State {
     }
 
     bool Startable() const {
-        // A trial keeps to a short window too: what the workers start past it is not timed.
+        // A trial of the workers keeps to one file each: what they start past it is not timed.
         const size_t window = settled && !trying ? limits.distance
                               : settled          ? std::min(limits.distance, threads.size())
                                         : std::min(limits.distance, 2 * threads.size() + 2);
