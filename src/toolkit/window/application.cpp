@@ -20,7 +20,7 @@
 #include "title_bar.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {
