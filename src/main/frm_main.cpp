@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/host/error.h"
+#include "toolkit/picture/formats.h"
 #include "toolkit/picture/resources.h"
 #include "toolkit/window/application.h"
 
@@ -11,8 +12,6 @@ namespace main_window {
 using toolkit::Twips;
 
 namespace {
-constexpr const char* kPicturePattern = "*.bmp;*.gif;*.jpeg;*.jpg;*.ico;*.cur";
-
 toolkit::PictureBoxStyle HiddenCanvas() {
     toolkit::PictureBoxStyle style;
     style.autoSize = true;
@@ -66,7 +65,7 @@ frmMain::frmMain(app::Module& module)
       mnuHelp_About(mnuHelp, "バージョン情報(&A)"),
       module_(module) {
     SetIcon(toolkit::ResourcePicture("orvindel-icon.png"));
-    File.SetPattern(kPicturePattern);
+    File.SetPattern(toolkit::PicturePattern());
     Picture3.SetVisible(false);
     Picture2.SetVisible(false);
     Picture4.SetToolTip("プロセスバー");

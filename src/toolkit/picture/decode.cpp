@@ -12,6 +12,7 @@
 #include "claims.h"
 #include "jpeg_decode.h"
 #include "toolkit/host/error.h"
+#include "toolkit/picture/formats.h"
 
 namespace toolkit::detail {
 
@@ -72,8 +73,11 @@ class OpenedFile {
     FileStamp stamp_;
 };
 
+// Whether one of Qt's readers is to read a file its content names this format.
 bool IsAllowedFormat(const QByteArray& format) {
-    return format == "bmp" || format == "gif" || format == "ico" || format == "cur";
+    const std::string_view name(format.constData(), static_cast<size_t>(format.size()));
+    return std::any_of(kPictureFormats.begin(), kPictureFormats.end(),
+                       [name](const PictureFormat& f) { return !f.byLibjpeg && f.name == name; });
 }
 
 // An image of this size and layout whose every pixel already has a defined value: what a reader
