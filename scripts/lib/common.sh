@@ -88,10 +88,13 @@ generate_locales() {
     locale-gen >/dev/null
 }
 
+# Options of the configure step; scripts/test adds its own (warnings as errors, the benchmarks).
+BUILD_OPTIONS=(-DORVINDEL_WERROR=OFF)
+
 # build [TARGET...]: configures, then builds the targets named, or everything.
 build() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-        >/dev/null
+        "${BUILD_OPTIONS[@]}" >/dev/null
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
