@@ -156,6 +156,94 @@ bool PutBack(const fs::path& target, const std::string& old) {
     throw Error("ファイルにアクセスできません (" + FromQString(file.errorString()) + ")。");
 }
 
+// Whether the file must be written in place; fails where it may not be written at all. Opening
+// for writing, without truncating, asks the kernel whether the user may write the file;
+// O_NONBLOCK keeps a named pipe from holding the program.
+bool ProbeTarget(const fs::path& target) {
+    bool exists = false;
+    {
+        Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (probe.Get() >= 0) {
+            RequireRegular(probe.Get());
+            // Root may open any file for writing; a file without a write bit is read-only for
+            // every user alike.
+            struct stat status;
+            if (::fstat(probe.Get(), &status) != 0) Fail(errno);
+            if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail(EACCES);
+            exists = true;
+        } else if (errno == ENXIO) {
+            throw Error(kNotRegular);  // a named pipe or a socket that no one reads
+        } else if (errno != ENOENT) {
+            Fail(errno);
+        }
+    }
+    const int folderError = FolderWriteError(target.parent_path());
+    // A folder the user may not add files to still lets a writable file be written in place.
+    const bool inPlace = exists && (folderError == EACCES || folderError == EPERM);
+    if (folderError != 0 && !inPlace) Fail(folderError);
+    return inPlace;
+}
+
+// The bytes of a file about to be written in place, to be put back should the write fail
+// halfway, and saved at `copy` when it is given; a file that cannot be read back is not written
+// over.
+std::string KeepOldBytes(const fs::path& target, const std::string& copy) {
+    Descriptor reading(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (reading.Get() < 0) Fail(errno);
+    RequireRegular(reading.Get());
+    std::string old = ReadAll(reading.Get());
+    if (!copy.empty()) {
+        try {
+            CreateFolders(paths::Parent(copy));
+            ReplaceFile(copy, old);
+        } catch (const Error& error) {
+            throw Error("書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
+                        copy + "\r\n" + error.Description());
+        }
+    }
+    return old;
+}
+
+// The error number of writing all the bytes to the opened file and flushing them to the disk; 0
+// when they are there.
+int WriteAll(QSaveFile& file, std::string_view bytes, bool inPlace) {
+    errno = 0;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) return errno == 0 ? EIO : errno;
+    // A disk that fills up late, or a network drive, may only report it here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+    return inPlace ? InPlaceWriteError() : 0;
+}
+
+void WriteAndCommit(const fs::path& host, const fs::path& target, std::string_view bytes,
+                    bool inPlace, const std::string& old, const std::string& copy) {
+    QSaveFile file(QFile::decodeName(host.c_str()));
+    file.setDirectWriteFallback(inPlace);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) FailSave(file, errno);
+    if (const int error = WriteAll(file, bytes, inPlace); error != 0) {
+        file.cancelWriting();
+        (void)file.commit();
+        if (inPlace) FailInPlace(target, old, copy, DescribeError(error));
+        Fail(error);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        if (inPlace) {
+            FailInPlace(target, old, copy,
+                        error != 0 ? DescribeError(error)
+                                   : "ファイルにアクセスできません (" +
+                                         FromQString(file.errorString()) + ")。");
+        }
+        FailSave(file, error);
+    }
+    if (inPlace && !copy.empty()) {
+        std::error_code ignored;
+        if (const auto kept = Drives().ToHost(copy)) fs::remove(*kept, ignored);
+    }
+}
+
 void MakeFolders(const fs::path& folder) {
     std::error_code ignored;
     if (folder.empty() || fs::is_directory(folder, ignored)) return;
@@ -180,85 +268,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy) {
     const fs::path host = HostPath(path);
     const fs::path target = FinalTarget(host);
-
-    bool exists = false;
-    {
-        // Opening for writing, without truncating, asks the kernel whether the user may write the
-        // file; O_NONBLOCK keeps a named pipe from holding the program.
-        Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (probe.Get() >= 0) {
-            RequireRegular(probe.Get());
-            // Root may open any file for writing; a file without a write bit is read-only for
-            // every user alike.
-            struct stat status;
-            if (::fstat(probe.Get(), &status) != 0) Fail(errno);
-            if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail(EACCES);
-            exists = true;
-        } else if (errno == ENXIO) {
-            throw Error(kNotRegular);  // a named pipe or a socket that no one reads
-        } else if (errno != ENOENT) {
-            Fail(errno);
-        }
-    }
-    const int folderError = FolderWriteError(target.parent_path());
-    // A folder the user may not add files to still lets a writable file be written in place.
-    const bool inPlace = exists && (folderError == EACCES || folderError == EPERM);
-    if (folderError != 0 && !inPlace) Fail(folderError);
-    // Its bytes are kept, to be put back should the write fail halfway; a file that cannot be
-    // read back is not written over.
-    std::string old;
-    if (inPlace) {
-        Descriptor reading(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (reading.Get() < 0) Fail(errno);
-        RequireRegular(reading.Get());
-        old = ReadAll(reading.Get());
-        if (!copy.empty()) {
-            try {
-                CreateFolders(paths::Parent(copy));
-                ReplaceFile(copy, old);
-            } catch (const Error& error) {
-                throw Error(
-                    "書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
-                    copy + "\r\n" + error.Description());
-            }
-        }
-    }
-
-    QSaveFile file(QFile::decodeName(host.c_str()));
-    file.setDirectWriteFallback(inPlace);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) FailSave(file, errno);
-    errno = 0;
-    const auto size = static_cast<qint64>(bytes.size());
-    int error = 0;
-    if (file.write(bytes.data(), size) != size) {
-        error = errno == 0 ? EIO : errno;
-    } else if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        // A disk that fills up late, or a network drive, may only report it here.
-        error = errno;
-    }
-    if (error == 0 && inPlace && InPlaceWriteError() != 0) error = InPlaceWriteError();
-    if (error != 0) {
-        file.cancelWriting();
-        (void)file.commit();
-        if (inPlace) FailInPlace(target, old, copy, DescribeError(error));
-        Fail(error);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        error = errno;
-        if (inPlace) {
-            FailInPlace(target, old, copy,
-                        error != 0 ? DescribeError(error)
-                                   : "ファイルにアクセスできません (" +
-                                         FromQString(file.errorString()) + ")。");
-        }
-        FailSave(file, error);
-    }
-    if (inPlace && !copy.empty()) {
-        std::error_code ignored;
-        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
-    }
+    const bool inPlace = ProbeTarget(target);
+    const std::string old = inPlace ? KeepOldBytes(target, copy) : std::string();
+    WriteAndCommit(host, target, bytes, inPlace, old, copy);
 }
 
 std::optional<FileStamp> StampOf(const std::string& path) {
