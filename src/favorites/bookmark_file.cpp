@@ -191,10 +191,10 @@ void AddName(std::string_view name, EntryText& result) {
         const toolkit::AnsiText rest = toolkit::FromAnsi(name.substr(at));
         if (rest.Valid()) break;
         at += *rest.invalidAt;
-        Note(result.unencodable, ByteValue(name[at]));
+        Note(result.strayBytes, ByteValue(name[at]));
         ++at;
     }
-    if (result.unencodable.empty()) {
+    if (result.strayBytes.empty()) {
         // Each byte reads as code page 932, yet they would not come back the same.
         for (const std::string& character : toolkit::ToAnsi(decoded.text).unencodable) {
             Note(result.unencodable, character);

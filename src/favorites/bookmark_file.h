@@ -41,10 +41,11 @@ toolkit::Collection MergeBookmarks(const toolkit::Collection& onDisk,
 // becomes the text those bytes are, as the lists show it, so that add.dat gets the same bytes.
 struct EntryText {
     std::string entry;
-    // What add.dat cannot hold, once each in order: a character code page 932 lacks, or a byte
-    // that is neither UTF-8 nor code page 932, as its value ("0xFF").
+    // What add.dat cannot hold, once each in order: the characters code page 932 lacks, and the
+    // bytes that are neither UTF-8 nor code page 932, as their values ("0xFF").
     std::vector<std::string> unencodable;
-    bool Complete() const { return unencodable.empty(); }
+    std::vector<std::string> strayBytes;
+    bool Complete() const { return unencodable.empty() && strayBytes.empty(); }
 };
 EntryText EntryForPath(const std::string& path);
 

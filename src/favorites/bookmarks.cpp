@@ -130,7 +130,8 @@ void BookMarks::SaveBookMarks() {
             failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description() +
                       "\r\nこのファイルは壊れている可能性があります。";
             if (!error.Copy().empty()) {
-                failure += "書き込む前の一覧のコピーを次の場所に残しました。\r\n" + error.Copy();
+                failure +=
+                    "\r\n書き込む前の一覧のコピーを次の場所に残しました。\r\n" + error.Copy();
             }
         } catch (const toolkit::Error& error) {
             failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description();

@@ -67,18 +67,23 @@ TEST_F(FavoritesMenuTest, RegisteringAgainOrByCaseVariantWarnsAndAddsNothing) {
 // a line break that would read back as two favorites) is not registered, and the warning names
 // the reason.
 TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSaysWhy) {
+    fs::create_directories(HostC("Café") / "x\xFF");
     StartProgram();
     Register("Photos");
-    for (const auto& [name, why] :
-         std::vector<std::pair<std::string, std::string>>{{"Café", "「é」"},
-                                                          {"¥100", "「¥」"},
-                                                          {"한국어", "「한」「국」「어」"},
-                                                          {"two\nlines", "改行"},
-                                                          {"carriage\rreturn", "改行"},
-                                                          {"both\r\n", "改行"},
-                                                          // neither UTF-8 nor code page 932
-                                                          {"stray\xFF", "「0xFF」"},
-                                                          {"\x83\x74\xA0", "「0xA0」"}}) {
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"Café", "文字 「é」 が"},
+             {"¥100", "文字 「¥」 が"},
+             {"한국어", "文字 「한」「국」「어」 が"},
+             {"two\nlines", "改行"},
+             {"carriage\rreturn", "改行"},
+             {"both\r\n", "改行"},
+             // neither UTF-8 nor code page 932: a byte, not a character
+             {"stray\xFF", "パスにシフト JIS としても UTF-8 としても読めないバイト 「0xFF」 が"},
+             {"\x83\x74\xA0", "読めないバイト 「0xA0」 が"},
+             // one name of each kind
+             {"C:\\Café\\x\xFF",
+              "表せない文字 「é」 と、シフト JIS としても UTF-8 としても"
+              "読めないバイト 「0xFF」 が"}}) {
         SCOPED_TRACE(name);
         MessageBoxes boxes;
         Register(name);

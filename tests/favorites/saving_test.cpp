@@ -209,10 +209,11 @@ TEST_F(SavingTest, AFailedWriteInPlaceThatMayHaveDamagedTheFileSaysWhereTheCopyI
         toolkit::faults::SetInPlaceWriteError(0);
     }
     ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].text,
-              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n"
-              "このファイルは壊れている可能性があります。書き込む前の一覧のコピーを次の場所に残し"
-              "ました。\r\nD:\\config\\orvindel\\add.dat.bak");
+    EXPECT_EQ(
+        boxes.All()[0].text,
+        "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n"
+        "このファイルは壊れている可能性があります。\r\n"
+        "書き込む前の一覧のコピーを次の場所に残しました。\r\nD:\\config\\orvindel\\add.dat.bak");
     EXPECT_EQ(ReadBytes(drives_.D() / "config/orvindel/add.dat.bak"), old);
     EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\new"})) << "the change stays";
     // Once the medium works again, the next save writes the list, and the copy goes.
