@@ -8,26 +8,41 @@
 
 namespace favorites {
 
+// A line of add.dat that is no favorite the program can show or enter: bytes that are not code
+// page 932 (a file written on a system with another code page, or damaged), or a line that holds
+// a NUL, which no path can. It is written back byte for byte where it stood, so that saving loses
+// nothing the file held, each time it stands.
+struct ForeignLine {
+    std::size_t after = 0;  // how many of the file's entries stand before it
+    std::string bytes;
+    bool operator==(const ForeignLine&) const = default;
+};
+
 // What "add.dat" holds: one folder path a line, code page 932, each line ending in CR LF.
 struct BookmarkFile {
     // The paths, in file order, under keys equal to their texts.
     toolkit::Collection entries;
-    // Lines whose bytes are not code page 932 (a file written on a system with another code page,
-    // or damaged), or that hold a NUL, which no path can, byte for byte. They are no favorites the
-    // program can show or enter, but they are written back after the entries, so that saving loses
-    // nothing the file held.
-    std::vector<std::string> foreignLines;
+    // In file order.
+    std::vector<ForeignLine> foreignLines;
 };
 
 // Any of CR LF, a lone CR and a lone LF ends a line; a last line without one is read as well.
 // Empty lines and lines whose key repeats an earlier one are passed over.
 BookmarkFile ParseBookmarks(std::string_view bytes);
 
-// The entries in list order and then the foreign lines, each followed by CR LF; no byte-order
-// mark, and an empty list is no bytes at all. Throws toolkit::Error when an entry holds a
-// character that code page 932 cannot hold, rather than write it as something else.
+// The entries in list order, each foreign line after as many of them as its place says, each line
+// followed by CR LF; no byte-order mark, and an empty list is no bytes at all. Throws
+// toolkit::Error when an entry holds a character that code page 932 cannot hold, rather than
+// write it as something else.
 std::string FormatBookmarks(const toolkit::Collection& entries,
-                            const std::vector<std::string>& foreignLines = {});
+                            const std::vector<ForeignLine>& foreignLines = {});
+
+// The foreign lines of a file whose entries were `was`, placed among `now`, the list that
+// replaces them: each stays after the entry it followed, or where that entry stood once it is
+// deleted; the lines after the last entry stay after every entry, the new ones included.
+std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
+                                           const std::vector<ForeignLine>& foreignLines,
+                                           const toolkit::Collection& now);
 
 // The list a save writes: the entries on disk now, less those this copy deleted since it last
 // read or wrote the file (in `synced`, not in `current`), then those it added (in `current`, not

@@ -90,8 +90,10 @@ void BookMarks::Save() {
     const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
     if (!damaged_ && stamp && stamp == stamp_) {
         // Nobody saved since: the file holds what this copy last had, so the list is the result.
-        toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_),
-                             CopyPath());
+        std::vector<ForeignLine> placed =
+            PlaceForeignLines(synced_, foreignLines_, module_.colBookMark);
+        toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, placed), CopyPath());
+        foreignLines_ = std::move(placed);
     } else {
         std::optional<std::string> bytes;
         if (damaged_) bytes = toolkit::ReadWholeFile(CopyPath());
@@ -99,7 +101,8 @@ void BookMarks::Save() {
         BookmarkFile now = ParseBookmarks(bytes.value_or(std::string()));
         toolkit::Collection merged = MergeBookmarks(now.entries, synced_, module_.colBookMark);
         // The lines the file holds now are the ones to keep, whether or not the write succeeds.
-        foreignLines_ = std::move(now.foreignLines);
+        foreignLines_ =
+            PlaceForeignLines({now.entries.begin(), now.entries.end()}, now.foreignLines, merged);
         stamp_.reset();
         toolkit::ReplaceFile(FilePath(), FormatBookmarks(merged, foreignLines_), CopyPath());
         module_.colBookMark = std::move(merged);

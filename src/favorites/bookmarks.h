@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "favorites/bookmark_file.h"
 #include "favorites/bookmark_place.h"
 #include "module/module.h"
 #include "toolkit/host/files.h"
@@ -54,7 +55,7 @@ class BookMarks {
     // The file as this copy last read or wrote it, with the lines that are no favorites: while
     // its stamp is the same, no other copy has saved since, and it need not be read again.
     std::optional<toolkit::FileStamp> stamp_;
-    std::vector<std::string> foreignLines_;
+    std::vector<ForeignLine> foreignLines_;
 };
 
 }  // namespace favorites

@@ -179,6 +179,30 @@ TEST_F(SavingTest, ALineWithANulIsKeptAsItIsAndIsNoFavorite) {
     EXPECT_EQ(ReadBytes(AddDat()), "C:\\x\r\nC:\\y\r\n" + withNul);
 }
 
+// Lines that are no favorites stay where they stood among the entries, each as often as it
+// stands, through a registration, a deletion, and a save over what another copy wrote.
+TEST_F(SavingTest, LinesThatAreNoFavoritesStayWhereTheyStood) {
+    const std::string nul("C:\\x\0y\r\n", 8);
+    const std::string cafe = "C:\\Caf\xE9\r\n";
+    StartWith("C:\\a\r\n" + cafe + "C:\\b\r\n" + nul + "C:\\c\r\n" + cafe);
+    MessageBoxes boxes;
+    Register("new");
+    EXPECT_EQ(ReadBytes(AddDat()),
+              "C:\\a\r\n" + cafe + "C:\\b\r\n" + nul + "C:\\c\r\nC:\\new\r\n" + cafe);
+    Delete({"C:\\b"});
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\n" + cafe + nul + "C:\\c\r\nC:\\new\r\n" + cafe);
+    // The other copy deleted C:\a, added C:\other and a line of its own.
+    WriteBytes(AddDat(), cafe + nul + "C:\\c\r\n\xFF\r\nC:\\new\r\nC:\\other\r\n" + cafe);
+    Register("mine");
+    const std::string merged =
+        cafe + nul + "C:\\c\r\n\xFF\r\nC:\\new\r\nC:\\other\r\nC:\\mine\r\n" + cafe;
+    EXPECT_EQ(ReadBytes(AddDat()), merged);
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\c", "C:\\new", "C:\\other", "C:\\mine"}));
+    main().Unload();
+    EXPECT_EQ(ReadBytes(AddDat()), merged);
+    EXPECT_TRUE(boxes.All().empty());
+}
+
 // A symbolic link that loops instead of add.dat: the message names the loop.
 TEST_F(SavingTest, ALinkThatLoopsIsNamedInTheWarning) {
     fs::create_symlink("add.dat", AddDat());
