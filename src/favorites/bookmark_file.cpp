@@ -107,6 +107,19 @@ std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
     return placed;
 }
 
+BookmarkFile RecoverBookmarks(std::string_view kept, std::string_view written) {
+    BookmarkFile file = ParseBookmarks(kept);
+    const std::size_t lastEnd = written.find_last_of("\r\n");
+    written = written.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
+    const auto keptCount = static_cast<std::size_t>(file.entries.Count());
+    for (const std::string& entry : ParseBookmarks(written).entries) file.entries.Add(entry, entry);
+    // The lines after the last entry stay after every entry.
+    for (ForeignLine& line : file.foreignLines) {
+        if (line.after == keptCount) line.after = static_cast<std::size_t>(file.entries.Count());
+    }
+    return file;
+}
+
 toolkit::Collection MergeBookmarks(const toolkit::Collection& onDisk,
                                    const std::vector<std::string>& synced,
                                    const toolkit::Collection& current) {

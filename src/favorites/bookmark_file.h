@@ -44,6 +44,13 @@ std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
                                            const std::vector<ForeignLine>& foreignLines,
                                            const toolkit::Collection& now);
 
+// The list after a save in place that did not finish (a failed write, a kill): `kept`, the file
+// as it was before, which the save kept a copy of, then the entries of `written`, what the file
+// holds now, that `kept` lacks. A file cut short may end in a line cut short: a last line without
+// its line end is no entry; and its lines that are no favorites may be what the failure left
+// there, so only those of `kept` are kept.
+BookmarkFile RecoverBookmarks(std::string_view kept, std::string_view written);
+
 // The list a save writes: the entries on disk now, less those this copy deleted since it last
 // read or wrote the file (in `synced`, not in `current`), then those it added (in `current`, not
 // in `synced`) that are not on disk already, in the order it added them. Entries nobody touched

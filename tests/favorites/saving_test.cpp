@@ -15,6 +15,7 @@
 #include "favorites/bookmark_file.h"
 #include "favorites_fixture.h"
 #include "support/permissions.h"
+#include "toolkit/host/ansi.h"
 #include "toolkit/host/drives.h"
 #include "write_faults.h"
 
@@ -248,6 +249,101 @@ TEST_F(SavingTest, AFailedWriteInPlaceThatMayHaveDamagedTheFileSaysWhereTheCopyI
     EXPECT_EQ(ReadBytes(AddDat()), old + "C:\\new\r\n");
     EXPECT_FALSE(fs::exists(drives_.D() / "config/orvindel/add.dat.bak"));
     EXPECT_EQ(boxes.All().size(), 1u);
+}
+
+const char* const kDamaged =
+    "このファイルは壊れている可能性があります。\r\n"
+    "書き込む前の一覧のコピーを次の場所に残しました。\r\nD:\\config\\orvindel\\add.dat.bak";
+const char* const kRecovered =
+    "お気に入りの前回の保存が終わっていません。\r\nC:\\add.dat\r\n"
+    "このファイルは壊れている可能性があるため、書き込む前の一覧のコピーも読み込みました。"
+    "コピーは次の保存が終わるまで次の場所に残ります。\r\nD:\\config\\orvindel\\add.dat.bak";
+
+// A medium that keeps failing: the exit save fails as the registration's did. The copy of the old
+// list is not replaced by what the failures left, each message says the file may be damaged, the
+// next start reads the copy and says so, and only the save that finishes lets the copy go.
+TEST_F(SavingTest, TwoFailedWritesInPlaceAndARestartLoseNoOldFavorite) {
+    const std::string old = "C:\\a\r\nC:\\b\r\n";
+    const fs::path copy = drives_.D() / "config/orvindel/add.dat.bak";
+    WriteBytes(AddDat(), old);
+    const std::string folder = MakeFolder("new");
+    const std::string later = MakeFolder("later");
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        StartProgram();
+        toolkit::faults::SetInPlaceWriteError(EIO);
+        Register(folder);
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(
+            boxes.All()[0].text,
+            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n" +
+                std::string(kDamaged));
+        EXPECT_EQ(ReadBytes(AddDat()), "") << "the medium failed once the file was emptied";
+        EXPECT_EQ(ReadBytes(copy), old);
+        main().Unload();
+        toolkit::faults::SetInPlaceWriteError(0);
+        ASSERT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(boxes.All()[1].text, boxes.All()[0].text) << "the exit save says so again";
+        EXPECT_EQ(ReadBytes(copy), old) << "the copy is not what the failure left";
+        program_.reset();
+
+        StartProgram();
+        ASSERT_EQ(boxes.All().size(), 3u);
+        EXPECT_EQ(boxes.All()[2].text, kRecovered);
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b"}));
+        EXPECT_TRUE(fs::exists(copy));
+        Register(later);
+    }
+    EXPECT_EQ(boxes.All().size(), 3u);
+    EXPECT_EQ(ReadBytes(AddDat()), old + "C:\\later\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\later"}));
+    EXPECT_FALSE(fs::exists(copy)) << "a save holding the copy's list has finished";
+}
+
+// A kill during a save in place leaves the copy of the old list whole and add.dat cut anywhere:
+// the next start reads both and says so, and the registration after it saves every favorite of
+// either, then lets the copy go.
+TEST_F(SavingTest, AKillDuringAWriteInPlaceLosesNoFavoriteAtTheNextStart) {
+    const std::string old = "C:\\a\r\nC:\\\x89\xE6\x91\x9C\r\nC:\\b\r\n";  // a, 画像, b
+    const std::string saving = old + "C:\\new\r\n";
+    const fs::path copy = drives_.D() / "config/orvindel/add.dat.bak";
+    const std::string later = MakeFolder("later");
+    fs::create_directories(copy.parent_path());
+    const struct Case {
+        std::size_t cut;
+        Texts favorites;
+    } cases[] = {
+        {0, {"C:\\a", "C:\\画像", "C:\\b"}},
+        {4, {"C:\\a", "C:\\画像", "C:\\b"}},                         // inside the first line
+        {10, {"C:\\a", "C:\\画像", "C:\\b"}},                        // inside 画
+        {old.size() + 5, {"C:\\a", "C:\\画像", "C:\\b"}},            // inside the new line
+        {saving.size(), {"C:\\a", "C:\\画像", "C:\\b", "C:\\new"}},  // before the copy went
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        WriteBytes(AddDat(), saving.substr(0, c.cut));
+        WriteBytes(copy, old);
+        MessageBoxes boxes;
+        {
+            testsupport::ReadOnlyFolder readOnly(drives_.C());
+            StartProgram();
+            ASSERT_EQ(boxes.All().size(), 1u);
+            EXPECT_EQ(boxes.All()[0].text, kRecovered);
+            EXPECT_EQ(MenuCaptions(), c.favorites);
+            Register(later);
+        }
+        EXPECT_EQ(boxes.All().size(), 1u);
+        Texts saved = c.favorites;
+        saved.push_back("C:\\later");
+        EXPECT_EQ(MenuCaptions(), saved);
+        std::string bytes;
+        for (const auto& entry : saved) bytes += toolkit::ToAnsi(entry).bytes + "\r\n";
+        EXPECT_EQ(ReadBytes(AddDat()), bytes);
+        EXPECT_FALSE(fs::exists(copy));
+        main().Unload();
+        program_.reset();
+    }
 }
 
 // A copy of the old list that cannot be kept means no write in place at all.

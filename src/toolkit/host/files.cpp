@@ -139,14 +139,23 @@ bool PutBack(const fs::path& target, const std::string& old) {
            (::fsync(file.handle()) == 0 || errno == EINVAL || errno == ENOTSUP);
 }
 
-// A write in place that failed: the old bytes go back, or the file may be damaged.
-[[noreturn]] void FailInPlace(const fs::path& target, const std::string& old,
-                              const std::string& copy, const std::string& description) {
-    if (!PutBack(target, old)) throw DamagedFile(description, copy);
-    if (!copy.empty()) {
-        std::error_code ignored;
-        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
-    }
+void RemoveCopy(const std::string& copy) {
+    std::error_code ignored;
+    if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
+}
+
+// What a write in place keeps of the file it writes over.
+struct OldBytes {
+    std::string bytes;
+    bool copyMade = false;  // by this write, rather than one that did not finish
+};
+
+// A write in place that failed: the old bytes go back, or the file may be damaged. A copy made
+// by an earlier write stays: the bytes put back may be what that write left.
+[[noreturn]] void FailInPlace(const fs::path& target, const OldBytes& old, const std::string& copy,
+                              const std::string& description) {
+    if (!PutBack(target, old.bytes)) throw DamagedFile(description, copy);
+    if (old.copyMade) RemoveCopy(copy);
     throw Error(description);
 }
 
@@ -185,17 +194,20 @@ bool ProbeTarget(const fs::path& target) {
 }
 
 // The bytes of a file about to be written in place, to be put back should the write fail
-// halfway, and saved at `copy` when it is given; a file that cannot be read back is not written
-// over.
-std::string KeepOldBytes(const fs::path& target, const std::string& copy) {
+// halfway, and saved at `copy` when it is given and holds no copy yet; a file that cannot be read
+// back is not written over.
+OldBytes KeepOldBytes(const fs::path& target, const std::string& copy) {
     Descriptor reading(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (reading.Get() < 0) Fail(errno);
     RequireRegular(reading.Get());
-    std::string old = ReadAll(reading.Get());
-    if (!copy.empty()) {
+    OldBytes old{ReadAll(reading.Get())};
+    std::error_code ignored;
+    const auto kept = copy.empty() ? std::nullopt : Drives().ToHost(copy);
+    if (!copy.empty() && !(kept && fs::exists(*kept, ignored))) {
         try {
             CreateFolders(paths::Parent(copy));
-            ReplaceFile(copy, old);
+            ReplaceFile(copy, old.bytes);
+            old.copyMade = true;
         } catch (const Error& error) {
             throw Error("書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
                         copy + "\r\n" + error.Description());
@@ -207,16 +219,17 @@ std::string KeepOldBytes(const fs::path& target, const std::string& copy) {
 // The error number of writing all the bytes to the opened file and flushing them to the disk; 0
 // when they are there.
 int WriteAll(QSaveFile& file, std::string_view bytes, bool inPlace) {
+    if (inPlace && InPlaceWriteError() != 0) return InPlaceWriteError();
     errno = 0;
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size) return errno == 0 ? EIO : errno;
     // A disk that fills up late, or a network drive, may only report it here.
     if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
-    return inPlace ? InPlaceWriteError() : 0;
+    return 0;
 }
 
 void WriteAndCommit(const fs::path& host, const fs::path& target, std::string_view bytes,
-                    bool inPlace, const std::string& old, const std::string& copy) {
+                    bool inPlace, const OldBytes& old, const std::string& copy) {
     QSaveFile file(QFile::decodeName(host.c_str()));
     file.setDirectWriteFallback(inPlace);
     errno = 0;
@@ -238,10 +251,7 @@ void WriteAndCommit(const fs::path& host, const fs::path& target, std::string_vi
         }
         FailSave(file, error);
     }
-    if (inPlace && !copy.empty()) {
-        std::error_code ignored;
-        if (const auto kept = Drives().ToHost(copy)) fs::remove(*kept, ignored);
-    }
+    if (!copy.empty()) RemoveCopy(copy);
 }
 
 void MakeFolders(const fs::path& folder) {
@@ -269,7 +279,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const std::str
     const fs::path host = HostPath(path);
     const fs::path target = FinalTarget(host);
     const bool inPlace = ProbeTarget(target);
-    const std::string old = inPlace ? KeepOldBytes(target, copy) : std::string();
+    const OldBytes old = inPlace ? KeepOldBytes(target, copy) : OldBytes{};
     WriteAndCommit(host, target, bytes, inPlace, old, copy);
 }
 

@@ -33,8 +33,11 @@ class DamagedFile : public Error {
 // file be made, the bytes go to a temporary file beside it that takes the old one's name only
 // once they are all on disk; where it does not, a file the user may write is written in place,
 // and a failure puts its old bytes back. Before writing in place, the old bytes are saved at
-// `copy` when it is given (the write is not attempted when they cannot be); the copy goes again
-// once the file is whole. Should putting the old bytes back fail, the error is DamagedFile.
+// `copy` when it is given (the write is not attempted when they cannot be). A copy that is there
+// already is kept as it is: it is what an earlier write that did not finish wrote over, and the
+// file may hold less. The copy goes once the file is whole, however it was written: the caller
+// writes at least what the copy holds. Should putting the old bytes back fail, the error is
+// DamagedFile.
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy = {});
 
 // What tells one state of a file from another without reading it.

@@ -9,8 +9,9 @@
 
 namespace toolkit::faults {
 
-// From now on every write in place fails with this error number, putting the old bytes back
-// included; 0 ends it.
+// From now on every write in place fails with this error number before a byte is written, as a
+// medium that fails right after the file was emptied, putting the old bytes back included; 0
+// ends it.
 void SetInPlaceWriteError(int error);
 
 }  // namespace toolkit::faults
