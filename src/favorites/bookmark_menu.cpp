@@ -86,9 +86,11 @@ void BookMarkMenu::mnuBookMark_Click() {
     main_.mnuBookMark_Del.SetEnabled(module_.colBookMark.Count() > 0);
 }
 
-// The menu changes only by the new item, and the file is saved at once.
+// The menu changes only by the new item, and the file is saved at once. Whether the folder is
+// registered is asked of the list as the file holds it: another copy may have deleted it.
 void BookMarkMenu::mnuBookMark_Add_Click() {
     const EntryText p = EntryForPath(main_.Dir.Path());
+    bookMarks_.ReadChanges();
     if (IsRegistered(module_.colBookMark, p.entry)) {
         toolkit::MsgBox(kAlreadyRegistered, toolkit::MessageIcon::Warning);
     } else if (p.entry.find_first_of("\r\n") != std::string::npos) {

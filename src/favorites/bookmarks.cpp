@@ -141,6 +141,23 @@ void BookMarks::Save() {
     damaged_ = false;
 }
 
+void BookMarks::ReadChanges() {
+    if (place_.folder.empty()) return;
+    try {
+        const Hourglass hourglass;
+        const toolkit::FileLock lock(FilePath());
+        const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
+        if (!damaged_ && !CopyExists() && stamp && stamp == stamp_) return;
+        std::optional<BookmarkFile> now = ReadNow();
+        if (!now) return;  // no file: nothing was saved to take
+        TakeFile(std::move(*now));
+        stamp_ = stamp;
+    } catch (const toolkit::Error&) {
+        return;
+    }
+    UpdateBookMarkMenu();
+}
+
 void BookMarks::SaveBookMarks() {
     if (place_.folder.empty()) {
         UpdateBookMarkMenu();

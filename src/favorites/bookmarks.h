@@ -30,6 +30,10 @@ class BookMarks {
     // failure is told in a message box, the changes stay for the next save, and the caller goes
     // on.
     void SaveBookMarks();
+    // Takes what another copy may have saved since, as a save does, without writing: the list
+    // and the menu show the file as it is now, with this copy's changes that are not saved yet.
+    // A file that cannot be read leaves them as they are; the next save tells why.
+    void ReadChanges();
     // Remove and recreate every item.
     void ClearBookMarkMenu();
     void FillBookMarkMenu();

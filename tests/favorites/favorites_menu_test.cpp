@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "favorites/bookmark_place.h"
+#include "favorites/bookmarks.h"
 #include "favorites_fixture.h"
+#include "toolkit/host/program_folders.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;
@@ -61,6 +64,46 @@ TEST_F(FavoritesMenuTest, RegisteringAgainOrByCaseVariantWarnsAndAddsNothing) {
         EXPECT_EQ(boxes.All()[0].title, "Orvindel");
         EXPECT_EQ(MenuCaptions(), (Texts{"C:\\Photos", "C:\\ｐｉｃｓ"}));
     }
+}
+
+// Two copies on one add.dat: whether a folder is registered is asked of the file as it is, not
+// of a list another copy changed under it.
+TEST_F(FavoritesMenuTest, RegisteringAsksTheListAsTheFileHoldsIt) {
+    WriteBytes(AddDat(), "C:\\a\r\nC:\\x\r\n");
+    MakeFolder("x");
+    MakeFolder("y");
+    StartProgram();
+    // The other copy, with a list of its own on the same file.
+    app::Program other;
+    favorites::BookMarks otherList(other.module(), other.Main().mnuBookMark_Fold,
+                                   favorites::PlaceBookmarks(toolkit::Folders()));
+    otherList.LoadBookMarks();
+    ASSERT_EQ(other.module().colBookMark.Count(), 2);
+    {
+        SCOPED_TRACE("the other copy deleted C:\\x, which this copy's menu still lists");
+        other.module().colBookMark.Remove("C:\\x");
+        otherList.SaveBookMarks();
+        ASSERT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x"}));
+        MessageBoxes boxes;
+        Register("x");
+        EXPECT_TRUE(boxes.All().empty()) << boxes.All()[0].text;
+        EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x"}));
+    }
+    {
+        SCOPED_TRACE("the other copy registered C:\\y, which this copy's menu does not list");
+        other.module().colBookMark.Add("C:\\y", "C:\\y");
+        otherList.SaveBookMarks();
+        ASSERT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\nC:\\y\r\n");
+        MessageBoxes boxes;
+        Register("Y");
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(boxes.All()[0].text, kAlreadyRegistered);
+        EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\nC:\\y\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x", "C:\\y"}));
+    }
+    otherList.ClearBookMarkMenu();
 }
 
 // add.dat is code page 932, a path a line: a folder it cannot hold (a character without a code,
