@@ -120,9 +120,22 @@ void BookMarks::LoadBookMarks() {
     }
 }
 
+void BookMarks::Lock(std::optional<toolkit::FileLock>& lock) {
+    try {
+        lock.emplace(FilePath(),
+                     lockHeld_ ? std::chrono::milliseconds(0) : toolkit::FileLock::kPatience,
+                     [] { toolkit::KeepWindowsPainted(); });
+    } catch (const toolkit::LockHeld&) {
+        lockHeld_ = true;
+        throw;
+    }
+    lockHeld_ = false;
+}
+
 void BookMarks::Save() {
     if (place_.userFolder) toolkit::CreateFolders(place_.folder);
-    const toolkit::FileLock lock(FilePath());
+    std::optional<toolkit::FileLock> lock;
+    Lock(lock);
     // What is there now, another copy's saves included; a file that cannot be read is not
     // written over by a list that lacks its entries. While nobody saved since, the file holds
     // what this copy last had.
@@ -145,7 +158,8 @@ void BookMarks::ReadChanges() {
     if (place_.folder.empty()) return;
     try {
         const Hourglass hourglass;
-        const toolkit::FileLock lock(FilePath());
+        std::optional<toolkit::FileLock> lock;
+        Lock(lock);
         const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
         if (!damaged_ && !CopyExists() && stamp && stamp == stamp_) return;
         std::optional<BookmarkFile> now = ReadNow();

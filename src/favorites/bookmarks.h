@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "favorites/bookmark_file.h"
 #include "favorites/bookmark_place.h"
 #include "module/module.h"
+#include "toolkit/host/file_lock.h"
 #include "toolkit/host/files.h"
 #include "toolkit/window/menu.h"
 
@@ -51,6 +53,8 @@ class BookMarks {
     // Applies this copy's own changes to the file read now.
     void TakeFile(BookmarkFile now);
     void Save();
+    // Takes add.dat's lock, keeping the windows painted while another copy holds it.
+    void Lock(std::optional<toolkit::FileLock>& lock);
     std::string CopyPath() const;
     bool CopyExists() const;
 
@@ -68,6 +72,9 @@ class BookMarks {
     // be read again.
     std::optional<toolkit::FileStamp> stamp_;
     std::vector<ForeignLine> foreignLines_;
+    // Another copy kept the lock past any save's length (stopped, or hung): the saves after it try
+    // once, rather than wait as long again, until one gets it.
+    bool lockHeld_ = false;
 };
 
 }  // namespace favorites

@@ -1,13 +1,23 @@
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPoint>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWidget>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +27,8 @@
 #include "support/permissions.h"
 #include "toolkit/host/ansi.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/file_lock.h"
+#include "toolkit/window/application.h"
 #include "write_faults.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +162,140 @@ TEST_F(SavingTest, SavesTakeTurnsUnderTheLock) {
     ::close(folder);
     EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\nC:\\other\r\nC:\\mine\r\n");
     EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\other", "C:\\mine"}));
+}
+
+// Another copy of the program, in a process of its own, that holds add.dat's lock until it goes:
+// one stopped (Ctrl-Z, a debugger) in the middle of its save.
+class LockHolder {
+  public:
+    explicit LockHolder(const fs::path& folder) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(go_) != 0) throw std::runtime_error("no pipe");
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(go_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 'n';
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        holds_ = byte == 'y';
+    }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Holds() const { return holds_; }
+    void Release() {
+        if (child_ <= 0) return;
+        (void)!::write(go_[1], "x", 1);
+        ::waitpid(child_, nullptr, 0);
+        ::close(go_[0]);
+        ::close(go_[1]);
+        child_ = 0;
+    }
+
+  private:
+    int go_[2] = {-1, -1};
+    pid_t child_ = 0;
+    bool holds_ = false;
+};
+
+// What the program does while a save waits for the lock: the events that ran under the
+// hourglass, which the save shows and the message box after it does not, the paints of the main
+// window among them, and what the first of them saw.
+class WaitWatch : public QObject {
+  public:
+    explicit WaitWatch(QWidget* window) : window_(window) {
+        window_->installEventFilter(this);
+        ticker_.setInterval(20);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            if (toolkit::ScreenMousePointer() != toolkit::MousePointer::Hourglass ||
+                QApplication::activeModalWidget() != nullptr) {
+                return;
+            }
+            if (ticks++ == 0) firstPopup = QApplication::activePopupWidget() != nullptr;
+            window_->update();
+        });
+        ticker_.start();
+    }
+    ~WaitWatch() override { window_->removeEventFilter(this); }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == window_ && event->type() == QEvent::Paint && ticks > 0 &&
+            QApplication::activeModalWidget() == nullptr) {
+            ++paints;
+        }
+        return false;
+    }
+
+    int ticks = 0;
+    int paints = 0;
+    bool firstPopup = true;
+
+  private:
+    QWidget* window_;
+    QTimer ticker_;
+};
+
+const char* const kInUse =
+    "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nほかのプログラムがファイルを使用中です。";
+
+// A copy stopped while it holds add.dat's lock: the registration of another waits for it with the
+// menu closed, the hourglass shown and the window painted, then says the file is in use. Later
+// saves, the close's among them, say so at once rather than wait as long again, until the lock
+// comes free; the registration then saves every change.
+TEST_F(SavingTest, ALockThatNeverComesFreeIsWaitedForOnceWithTheWindowPainted) {
+    StartWith("C:\\a\r\n");
+    toolkit::faults::SetLockPatience(std::chrono::milliseconds(500));
+    MessageBoxes boxes;
+    {
+        LockHolder other(drives_.C());
+        ASSERT_TRUE(other.Holds());
+        const std::string folder = MakeFolder("new");
+        main().Dir.SetPath(folder);
+        main().mnuBookMark.Widget()->popup(QPoint(0, 0));
+        {
+            WaitWatch watch(main().Window());
+            main().mnuBookMark_Add.Choose();
+            EXPECT_GT(watch.ticks, 5) << "the events ran under the hourglass while the lock was "
+                                         "waited for";
+            EXPECT_GT(watch.paints, 0) << "the window was painted while the lock was waited for";
+            EXPECT_FALSE(watch.firstPopup) << "the menu was closed first";
+        }
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(boxes.All()[0].text, kInUse);
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\new"})) << "the change stays";
+        {
+            WaitWatch watch(main().Window());
+            Register("other");
+            EXPECT_EQ(watch.ticks, 0) << "the second save waited";
+        }
+        ASSERT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(boxes.All()[1].text, kInUse);
+        EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\n");
+        other.Release();
+        Register("third");
+        EXPECT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\nC:\\new\r\nC:\\other\r\nC:\\third\r\n");
+    }
+    {
+        LockHolder other(drives_.C());
+        ASSERT_TRUE(other.Holds());
+        Register("fourth");
+        ASSERT_EQ(boxes.All().size(), 3u);
+        EXPECT_EQ(boxes.All()[2].text, kInUse);
+        WaitWatch watch(main().Window());
+        main().Unload();
+        EXPECT_EQ(watch.ticks, 0) << "the close waited a second time";
+        ASSERT_EQ(boxes.All().size(), 4u);
+        EXPECT_EQ(boxes.All()[3].text, kInUse);
+    }
+    toolkit::faults::SetLockPatience(toolkit::FileLock::kPatience);
 }
 
 // Registering or deleting one favorite of many changes the items of the entries that changed;

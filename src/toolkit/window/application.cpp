@@ -108,6 +108,14 @@ void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void KeepWindowsPainted() {
+    // A menu's popup grabs the pointer and the keys; its command is what waits.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void Beep() {
     ++State().beeps;
     if (desktop::Bell* bell = State().bell) bell->Ring();
