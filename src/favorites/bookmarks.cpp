@@ -19,7 +19,7 @@ const char* const kMayBeDamaged = "このファイルは壊れている可能性
 const char* const kCopyLeft = "書き込む前の一覧のコピーを次の場所に残しました。";
 const char* const kUnfinished = "お気に入りの前回の保存が終わっていません。";
 const char* const kReadTheCopy =
-    "このファイルは壊れている可能性があるため、書き込む前の一覧のコピーも読み込みました。\r\n"
+    "書き込む前の一覧のコピーも読み込みました。\r\n"
     "コピーは次の保存が終わるまで次の場所に残ります。";
 
 // The hourglass while a large list is read and written.
@@ -114,8 +114,8 @@ void BookMarks::LoadBookMarks() {
         stamp_ = stamp;
     }
     if (damaged_) {
-        toolkit::MsgBox(std::string(kUnfinished) + "\r\n" + FilePath() + "\r\n" + kReadTheCopy +
-                            "\r\n" + CopyPath(),
+        toolkit::MsgBox(std::string(kUnfinished) + "\r\n" + FilePath() + "\r\n" + kMayBeDamaged +
+                            "\r\n" + kReadTheCopy + "\r\n" + CopyPath(),
                         toolkit::MessageIcon::Warning);
     }
 }

@@ -402,7 +402,7 @@ const char* const kDamaged =
     "書き込む前の一覧のコピーを次の場所に残しました。\r\nD:\\config\\orvindel\\add.dat.bak";
 const char* const kRecovered =
     "お気に入りの前回の保存が終わっていません。\r\nC:\\add.dat\r\n"
-    "このファイルは壊れている可能性があるため、書き込む前の一覧のコピーも読み込みました。\r\n"
+    "このファイルは壊れている可能性があります。\r\n書き込む前の一覧のコピーも読み込みました。\r\n"
     "コピーは次の保存が終わるまで次の場所に残ります。\r\nD:\\config\\orvindel\\add.dat.bak";
 
 // A medium that keeps failing: the exit save fails as the registration's did. The copy of the old
