@@ -85,10 +85,9 @@ std::string FormatBookmarks(const toolkit::Collection& entries,
     return bytes;
 }
 
-std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
-                                           const std::vector<ForeignLine>& foreignLines,
-                                           const toolkit::Collection& now) {
-    if (foreignLines.empty()) return {};
+void PlaceForeignLines(const std::vector<std::string>& was, std::vector<ForeignLine>& foreignLines,
+                       const toolkit::Collection& now) {
+    if (foreignLines.empty()) return;
     std::unordered_map<std::string, std::size_t> position;
     position.reserve(static_cast<std::size_t>(now.Count()));
     std::size_t count = 0;
@@ -102,9 +101,9 @@ std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
         placeAfter[k] = std::max(placeAfter[k - 1], found == position.end() ? 0 : found->second);
     }
     placeAfter[was.size()] = count;
-    std::vector<ForeignLine> placed = foreignLines;
-    for (ForeignLine& line : placed) line.after = placeAfter[std::min(line.after, was.size())];
-    return placed;
+    for (ForeignLine& line : foreignLines) {
+        line.after = placeAfter[std::min(line.after, was.size())];
+    }
 }
 
 BookmarkFile RecoverBookmarks(std::string_view kept, std::string_view written) {

@@ -37,12 +37,11 @@ BookmarkFile ParseBookmarks(std::string_view bytes);
 std::string FormatBookmarks(const toolkit::Collection& entries,
                             const std::vector<ForeignLine>& foreignLines = {});
 
-// The foreign lines of a file whose entries were `was`, placed among `now`, the list that
-// replaces them: each stays after the entry it followed, or where that entry stood once it is
-// deleted; the lines after the last entry stay after every entry, the new ones included.
-std::vector<ForeignLine> PlaceForeignLines(const std::vector<std::string>& was,
-                                           const std::vector<ForeignLine>& foreignLines,
-                                           const toolkit::Collection& now);
+// Places the foreign lines of a file whose entries were `was` among `now`, the list that replaces
+// them: each stays after the entry it followed, or where that entry stood once it is deleted; the
+// lines after the last entry stay after every entry, the new ones included.
+void PlaceForeignLines(const std::vector<std::string>& was, std::vector<ForeignLine>& foreignLines,
+                       const toolkit::Collection& now);
 
 // The list after a save in place that did not finish (a failed write, a kill): `kept`, the file
 // as it was before, which the save kept a copy of, then the entries of `written`, what the file

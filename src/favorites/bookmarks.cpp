@@ -145,11 +145,17 @@ void BookMarks::Save() {
         std::optional<BookmarkFile> now = ReadNow();
         TakeFile(now ? std::move(*now) : BookmarkFile{});
     }
-    std::vector<ForeignLine> placed =
-        PlaceForeignLines(synced_, foreignLines_, module_.colBookMark);
-    toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, placed), CopyPath());
+    PlaceForeignLines(synced_, foreignLines_, module_.colBookMark);
+    try {
+        toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_),
+                             CopyPath());
+    } catch (const toolkit::Error&) {
+        // The lines are placed among the list, which the file does not hold: the next save reads
+        // the file again.
+        stamp_.reset();
+        throw;
+    }
     synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
-    foreignLines_ = std::move(placed);
     stamp_ = toolkit::StampOf(FilePath());
     damaged_ = false;
 }

@@ -136,21 +136,21 @@ TEST_P(BookmarkFileShapes, KeepEveryLineWhereItStood) {
     const std::vector<std::string> was = Entries(file);
     EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines), c.bytes)
         << "nothing changed";
-    EXPECT_EQ(favorites::FormatBookmarks(
-                  file.entries, favorites::PlaceForeignLines(was, file.foreignLines, file.entries)),
-              c.bytes)
+    const auto placedAmong = [&](const toolkit::Collection& now) {
+        std::vector<favorites::ForeignLine> lines = file.foreignLines;
+        favorites::PlaceForeignLines(was, lines, now);
+        return lines;
+    };
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, placedAmong(file.entries)), c.bytes)
         << "nothing changed, placed again";
 
     toolkit::Collection registered = file.entries;
     registered.Add("C:\\new", "C:\\new");
-    EXPECT_EQ(favorites::FormatBookmarks(
-                  registered, favorites::PlaceForeignLines(was, file.foreignLines, registered)),
-              c.registered);
+    EXPECT_EQ(favorites::FormatBookmarks(registered, placedAmong(registered)), c.registered);
 
     toolkit::Collection deleted = file.entries;
     deleted.Remove(c.deleted);
-    const std::vector<favorites::ForeignLine> placed =
-        favorites::PlaceForeignLines(was, file.foreignLines, deleted);
+    const std::vector<favorites::ForeignLine> placed = placedAmong(deleted);
     EXPECT_EQ(favorites::FormatBookmarks(deleted, placed), c.afterDeletion);
     // Read back, the file places its lines as they were placed.
     const favorites::BookmarkFile again = favorites::ParseBookmarks(c.afterDeletion);
