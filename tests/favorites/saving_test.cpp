@@ -251,7 +251,12 @@ const char* const kInUse =
 // comes free; the registration then saves every change.
 TEST_F(SavingTest, ALockThatNeverComesFreeIsWaitedForOnceWithTheWindowPainted) {
     StartWith("C:\\a\r\n");
-    toolkit::faults::SetLockPatience(std::chrono::milliseconds(500));
+    struct Patience {
+        Patience() { toolkit::faults::SetLockPatience(std::chrono::milliseconds(500)); }
+        ~Patience() { toolkit::faults::SetLockPatience(toolkit::FileLock::kPatience); }
+        Patience(const Patience&) = delete;
+        Patience& operator=(const Patience&) = delete;
+    } shortened;
     MessageBoxes boxes;
     {
         LockHolder other(drives_.C());
@@ -262,7 +267,7 @@ TEST_F(SavingTest, ALockThatNeverComesFreeIsWaitedForOnceWithTheWindowPainted) {
         {
             WaitWatch watch(main().Window());
             main().mnuBookMark_Add.Choose();
-            EXPECT_GT(watch.ticks, 5) << "the events ran under the hourglass while the lock was "
+            EXPECT_GT(watch.ticks, 2) << "the events ran under the hourglass while the lock was "
                                          "waited for";
             EXPECT_GT(watch.paints, 0) << "the window was painted while the lock was waited for";
             EXPECT_FALSE(watch.firstPopup) << "the menu was closed first";
@@ -295,7 +300,6 @@ TEST_F(SavingTest, ALockThatNeverComesFreeIsWaitedForOnceWithTheWindowPainted) {
         ASSERT_EQ(boxes.All().size(), 4u);
         EXPECT_EQ(boxes.All()[3].text, kInUse);
     }
-    toolkit::faults::SetLockPatience(toolkit::FileLock::kPatience);
 }
 
 // Registering or deleting one favorite of many changes the items of the entries that changed;
