@@ -9,6 +9,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev 
     libjpeg62-turbo-dev)
 # The beep is the desktop's bell sound, played through libcanberra.
 BUILD_PACKAGES+=(libcanberra-dev)
+# A test turns the wheel through Qt's entry for the platform's input, in its private headers.
+BUILD_PACKAGES+=(qt6-base-private-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
