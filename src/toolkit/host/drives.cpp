@@ -1,12 +1,17 @@
 #include "toolkit/host/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -287,11 +292,40 @@ std::string OwnMountInfo() {
     return text.str();
 }
 
-// stat answers for the mount's state, statfs (in QStorageInfo) for the label, as the disk's
-// by-label links give it.
+// Whether the volume answers stat and statfs, asked in a child process: a share whose server has
+// gone can hold its caller in the kernel past any signal, and a process with a thread held so
+// cannot end until the share answers. The child hangs in its place, and the thread here waits for
+// it in a read that does not keep the process from ending. The child makes system calls only, as
+// a child of a process with threads must.
+bool Answers(const fs::path& point) {
+    std::array<int, 2> answer{};
+    if (::pipe2(answer.data(), O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct stat info {};
+        struct statfs volume {};
+        const bool answered = ::stat(point.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                              ::statfs(point.c_str(), &volume) == 0;
+        const char ready = answered ? 1 : 0;
+        (void)!::write(answer[1], &ready, 1);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    char ready = 0;
+    ssize_t read = -1;
+    if (child > 0) {
+        do {
+            read = ::read(answer[0], &ready, 1);
+        } while (read < 0 && errno == EINTR);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(answer[0]);
+    return read == 1 && ready;
+}
+
+// The label as the disk's by-label links give it, once the volume has answered.
 std::optional<std::string> AskHostVolume(const fs::path& point) {
-    struct stat info {};
-    if (::stat(point.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    if (!Answers(point)) return std::nullopt;
     const QStorageInfo storage(QFile::decodeName(point.c_str()));
     if (!storage.isValid()) return std::nullopt;
     return storage.name().toStdString();

@@ -45,8 +45,9 @@ class VolumeProber {
     // The volumes mounted now, those that become drives asked for their labels.
     std::vector<Volume> Volumes();
 
-    // The real questions: the kernel's mount table, and a volume's label and state read through
-    // stat and statfs, which block for as long as the volume does not answer.
+    // The real questions: the kernel's mount table, a volume's state through stat and statfs in
+    // a child process (which a share that has gone holds in the kernel, in the thread's place),
+    // then its label.
     static std::shared_ptr<VolumeProber> OfHost();
 
   private:
