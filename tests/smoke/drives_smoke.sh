@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Drives as a user meets them, with a stick (a loop-mounted image) and a share whose server never
-# answers (a FUSE mount whose daemon answers no request) under /mnt, in a mount namespace of the
-# scenario's own that goes with it: the window shows at start; a wheel notch over the closed
-# drive list changes the drive only where the list has the focus, and never takes the focus;
-# the list drops down below the box; choosing the share says the device is not ready and the
-# last good drive comes back; the program still ends with exit code 0.
+# Drives as a user meets them, with a stick (a loop-mounted image), a share whose server never
+# answers (a FUSE mount whose daemon answers no request) and a stick hidden under a later mount,
+# all under /mnt in a mount namespace of the scenario's own that goes with it: the window shows
+# at start; a wheel notch over the closed drive list changes the drive only where the list has
+# the focus, and never takes the focus; the list drops down below the box; choosing the share
+# says the device is not ready and the last good drive comes back; the program still ends with
+# exit code 0.
 set -euo pipefail
 
 if [ -z "${ORVINDEL_DRIVES_NAMESPACE:-}" ]; then
@@ -27,7 +28,7 @@ drives_cleanup() {
     smoke_cleanup
     # The share's requests fail once its daemon is gone; then nothing waits on the mounts.
     [ -n "$SHARE_PID" ] && kill "$SHARE_PID" 2>/dev/null || true
-    umount -l /mnt/b-share /mnt/a-stick /mnt 2>/dev/null || true
+    umount -l /mnt 2>/dev/null || true
     rm -rf "$MEDIA"
 }
 trap drives_cleanup EXIT
@@ -35,10 +36,16 @@ trap drives_cleanup EXIT
 # A /mnt of our own, so that the mount points leave nothing behind outside.
 mount -t tmpfs orvindel-mnt /mnt
 mkdir /mnt/a-stick /mnt/b-share
-mke2fs -q -t ext4 -L STICK "$MEDIA/stick.img" 8M
+mke2fs -q -t ext4 -L STICK "$MEDIA/stick.img" 8M >/dev/null
 mount -o loop "$MEDIA/stick.img" /mnt/a-stick 2>/dev/null ||
     { echo "skipped: no loop device to mount a stick on"; exit 77; }
 convert -size 30x30 xc:'#0000ff' "BMP3:/mnt/a-stick/blue.bmp"
+# A second stick, hidden under a folder mounted over later: no drive. Listed, it would come
+# first, as D:, where the wheel below expects the stick.
+mkdir -p /mnt/0-hidden/stick
+mke2fs -q -t ext4 -L HIDDEN "$MEDIA/hidden.img" 8M >/dev/null
+mount -o loop "$MEDIA/hidden.img" /mnt/0-hidden/stick
+mount -t tmpfs orvindel-over /mnt/0-hidden
 "$PYTHON" "$SMOKE_DIR/dead_share.py" /mnt/b-share >"$SMOKE_OUT/share.log" 2>&1 &
 SHARE_PID=$!
 until_true 10 grep -q '^mounted$' "$SMOKE_OUT/share.log" || fail "the share did not mount: $(cat "$SMOKE_OUT/share.log")"
@@ -97,7 +104,8 @@ xdotool click 5 click 4 click 5
 expect_key_opens End g "after the wheel over the drive list"
 thumbnail_drawn || fail "the wheel over the drive list emptied the grid"
 
-# With the focus, a notch down goes to the stick and empties the grid; one up comes back.
+# With the focus, a notch down goes to the stick (D:, as the hidden one is no drive) and empties
+# the grid; one up comes back.
 xdotool key shift+Tab shift+Tab
 over_drive_list
 xdotool click 5
