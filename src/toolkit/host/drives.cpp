@@ -296,12 +296,19 @@ std::string OwnMountInfo() {
 // gone can hold its caller in the kernel past any signal, and a process with a thread held so
 // cannot end until the share answers. The child hangs in its place, and the thread here waits for
 // it in a read that does not keep the process from ending. The child makes system calls only, as
-// a child of a process with threads must.
+// a child of a process with threads must. A child that hangs keeps the pages of the program it
+// was forked from, as they were; it is one at most for each share that hangs, since a volume is
+// not asked again while a question to it is open.
 bool Answers(const fs::path& point) {
     std::array<int, 2> answer{};
     if (::pipe2(answer.data(), O_CLOEXEC) != 0) return false;
     const pid_t child = ::fork();
     if (child == 0) {
+        // Nothing of the program's stays open in a child that may hang for good: not the
+        // display's connection, not a file lock.
+        const auto own = static_cast<unsigned>(answer[1]);
+        if (own > 0) ::close_range(0, own - 1, 0);
+        ::close_range(own + 1, ~0U, 0);
         struct stat info {};
         struct statfs volume {};
         const bool answered = ::stat(point.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
