@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
+#include <chrono>
 #include <stdexcept>
 
 #include "accessibility.h"
@@ -16,6 +17,7 @@
 #include "form_registry.h"
 #include "interface_font.h"
 #include "metadata.h"
+#include "paint_threads.h"
 #include "qt_text.h"
 #include "title_bar.h"
 #include "toolkit/host/drives.h"
@@ -34,6 +36,10 @@ class ProgramApplication : public QApplication {
     using QApplication::QApplication;
     ApplicationState state;
 };
+
+// Enough for the fills of a full screen; Qt would take one a core.
+constexpr int kPaintThreads = 4;
+constexpr std::chrono::seconds kPaintThreadsDeadline{2};
 
 }  // namespace
 
@@ -56,6 +62,8 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+    // First, before the picture decoding starts threads of its own.
+    KeepPaintThreads(kPaintThreads, kPaintThreadsDeadline);
     StartPictureDecoding();
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
