@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +184,56 @@ TEST_F(ControlsTest, MenuArrayElementsGoAfterTheLastOneAndComeOutAgain) {
     EXPECT_EQ(menu.Widget()->actions().size(), 3);
     items.Load(1);
     EXPECT_EQ(menu.Widget()->actions()[2], items[1].Action());
+}
+
+TEST_F(ControlsTest, ASeparatorStaysWhereItIsAlsoWhenEveryItemBelowItIsHidden) {
+    toolkit::Menu menu(form, "menu");
+    toolkit::MenuItem add(menu, "add");
+    toolkit::MenuItem line(menu, "-");
+    toolkit::MenuItemArray items(menu, "");
+    items[0].SetVisible(false);
+    EXPECT_FALSE(menu.Widget()->actionGeometry(line.Action()).isEmpty());
+    items.Load(1);
+    items[1].SetCaption("one");
+    items[1].SetVisible(true);
+    EXPECT_FALSE(menu.Widget()->actionGeometry(line.Action()).isEmpty());
+}
+
+// What a keyboard sends for a modifier key alone: the override, the press, the release.
+void PressAndRelease(QWidget* to, Qt::Key key, Qt::KeyboardModifiers whilePressed) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, whilePressed);
+    override.ignore();
+    QApplication::sendEvent(to, &override);
+    QKeyEvent press(QEvent::KeyPress, key, whilePressed);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &release);
+}
+
+TEST_F(ControlsTest, AltAloneAndF10SelectTheMenuBarAndAnotherAltLeavesIt) {
+    toolkit::Menu first(form, "first(&F)");
+    toolkit::MenuItem item(first, "item");
+    toolkit::Menu second(form, "second(&S)");
+    toolkit::CommandButton button(form, Twips{0, 0, 1000, 375}, "button");
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    QMenuBar* bar = form.MenuBar();
+    for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
+        SCOPED_TRACE(key == Qt::Key_Alt ? "Alt" : "F10");
+        button.SetFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return button.HasFocus(); }));
+        if (key == Qt::Key_Alt) {
+            PressAndRelease(button.Widget(), key, Qt::AltModifier);
+        } else {
+            QTest::keyClick(button.Widget(), key);
+        }
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return bar->hasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), first.Widget()->menuAction());
+        // Alt once more gives the focus back to the control that had it.
+        PressAndRelease(bar, Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return button.HasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), nullptr);
+    }
 }
 
 TEST_F(ControlsTest, PictureBoxDrawsPersistentlyAndImageIsACopy) {
