@@ -15,6 +15,7 @@
 #include "bell.h"
 #include "desktop.h"
 #include "form_registry.h"
+#include "form_window.h"
 #include "interface_font.h"
 #include "metadata.h"
 #include "paint_threads.h"
@@ -168,6 +169,10 @@ void MsgBox(const std::string& text, MessageIcon icon) {
     box.setWindowModality(Qt::ApplicationModal);
     ShowFixedSizeWindow(&box, TitleButtons::Close,
                         [&box] { box.setContentsMargins(0, TitleBar::kHeight, 0, 0); });
+    // On the middle of the screen, as the forms are: the box knows its size once it shows.
+    ScreenCentring centring(&box);
+    centring.Start(desktop::ProgramScreen(&box));
+    centring.Watch();
     box.exec();
     if (hourglass) QApplication::restoreOverrideCursor();
 }
