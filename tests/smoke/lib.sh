@@ -210,7 +210,7 @@ click_in_main() {
 }
 
 smoke_close_main_and_expect_exit_0() {
-    wmctrl -c Orvindel
+    wmctrl -i -c "$MAIN_WINDOW"
     local deadline=$(($(date +%s) + 20))
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
         [ "$(date +%s)" -lt "$deadline" ] || fail "the program did not end after its window closed"
