@@ -307,6 +307,71 @@ TEST_F(ControlsTest, DefaultAndCancelButtonsAnswerEnterAndEsc) {
     dialog.Unload();
 }
 
+TEST_F(ControlsTest, TheDefaultButtonWearsTheDefaultFrame) {
+    toolkit::Form dialog({"dialog", toolkit::BorderStyle::FixedDialog, 3000, 2000});
+    toolkit::CommandButton ok(dialog, Twips{0, 0, 1000, 375}, "OK");
+    toolkit::CommandButton plain(dialog, Twips{1200, 0, 1000, 375}, "OK");
+    toolkit::TextBox text(dialog, Twips{0, 600, 2000, 300});
+    dialog.SetDefaultButton(&ok);
+    dialog.Show();
+    ASSERT_TRUE(testsupport::Activate(dialog.Window()));
+    text.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return text.HasFocus(); }));
+    EXPECT_NE(ok.Widget()->grab().toImage(), plain.Widget()->grab().toImage());
+    dialog.Unload();
+}
+
+// The focus shows where it is from the moment the window is active, before any key is pressed.
+TEST_F(ControlsTest, TheFocusMarkShowsFromTheFirstActivation) {
+    toolkit::DriveList drive(form, Twips{0, 0, 1935, 300});
+    toolkit::CommandButton other(form, Twips{0, 600, 1000, 375}, "other");
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    other.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other.HasFocus(); }));
+    const QImage unfocused = drive.Widget()->grab().toImage();
+    drive.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return drive.HasFocus(); }));
+    EXPECT_NE(drive.Widget()->grab().toImage(), unfocused);
+}
+
+TEST_F(ControlsTest, AFixedSingleBorderIsSunken) {
+    toolkit::LabelStyle style;
+    style.border = true;
+    style.backColor = 0x00FFFFFF;
+    toolkit::Label label(form, Twips{0, 0, 615, 255}, "12", style);
+    form.Show();
+    const QImage drawn = label.Widget()->grab().toImage();
+    const auto grey = [&](int x, int y) { return qGray(drawn.pixel(x, y)); };
+    const int right = drawn.width() - 1;
+    const int bottom = drawn.height() - 1;
+    // Shadow above and to the left, light below and to the right, two pixels deep, white inside.
+    EXPECT_LT(grey(0, 10), grey(right, 10));
+    EXPECT_LT(grey(20, 0), grey(20, bottom));
+    EXPECT_LT(grey(1, 10), grey(right - 1, 10));
+    EXPECT_EQ(grey(2, 2), 255);
+}
+
+// A handler inside the modal loop may destroy the form that runs it: the show returns, and
+// nothing of the form is touched after it is gone.
+TEST_F(ControlsTest, AFormDestroyedInItsOwnModalLoopEndsTheShow) {
+    auto dialog = std::make_unique<toolkit::Form>(
+        toolkit::FormStyle{"dialog", toolkit::BorderStyle::FixedDialog});
+    bool destroyed = false;
+    QTimer::singleShot(0, [&] {
+        dialog.reset();
+        destroyed = true;
+    });
+    dialog->Show(toolkit::Modality::Modal);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(dialog, nullptr);
+    // The program goes on: another modal form runs and returns.
+    toolkit::Form next({"next", toolkit::BorderStyle::FixedDialog});
+    QTimer::singleShot(0, [&] { next.Hide(); });
+    next.Show(toolkit::Modality::Modal);
+    EXPECT_FALSE(next.Visible());
+}
+
 TEST(Text, LengthsAndCutsCountUtf16Units) {
     EXPECT_EQ(toolkit::TextLength("abc"), 3);
     EXPECT_EQ(toolkit::TextLength("画像ファイル"), 6);
