@@ -5,7 +5,12 @@ set -euo pipefail
 BINARY=${ORVINDEL_BINARY:?set ORVINDEL_BINARY to the built program}
 SMOKE_OUT=${SMOKE_OUT:-$(mktemp -d)}
 mkdir -p "$SMOKE_OUT"
-for tool in Xvfb xdotool import convert wmctrl openbox; do
+# openbox unless a scenario names another before it sources this: xfwm4, Xfce's, which keeps its
+# settings in xfconf and so runs in a D-Bus session of its own.
+SMOKE_WINDOW_MANAGER=${SMOKE_WINDOW_MANAGER:-openbox}
+wm_tools=("$SMOKE_WINDOW_MANAGER")
+[ "$SMOKE_WINDOW_MANAGER" = xfwm4 ] && wm_tools+=(dbus-run-session)
+for tool in Xvfb xdotool import convert wmctrl "${wm_tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -26,8 +31,10 @@ SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 smoke_cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
     [ -n "$PANEL_PID" ] && kill "$PANEL_PID" 2>/dev/null || true
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    # xfwm4 ends with its display, and its D-Bus session with it; openbox is told to.
+    [ -n "$WM_PID" ] && [ "$SMOKE_WINDOW_MANAGER" != xfwm4 ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && until_true 10 bash -c "! kill -0 $WM_PID" || true
     rm -rf "$FIXTURE" "$XDG_RUNTIME_DIR"
 }
 trap smoke_cleanup EXIT
@@ -41,11 +48,15 @@ fail() {
 
 source "$SMOKE_DIR/common.sh"
 
-# Starts openbox when none runs (under load it can lose the race for a new display and quit),
-# and tells whether it answers.
+# Starts the window manager when none runs (under load it can lose the race for a new display and
+# quit), and tells whether it answers.
 window_manager_up() {
     if [ -z "$WM_PID" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
-        openbox >>"$SMOKE_OUT/openbox.log" 2>&1 &
+        if [ "$SMOKE_WINDOW_MANAGER" = xfwm4 ]; then
+            dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >>"$SMOKE_OUT/xfwm4.log" 2>&1 &
+        else
+            openbox >>"$SMOKE_OUT/openbox.log" 2>&1 &
+        fi
         WM_PID=$!
     fi
     wmctrl -m
