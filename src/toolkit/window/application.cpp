@@ -1,5 +1,6 @@
 #include "toolkit/window/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QLibraryInfo>
@@ -63,7 +64,11 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
-    // First, before the picture decoding starts threads of its own.
+    // Threads in the order the program cannot do without them, should the system allow only a
+    // few: Qt's own for X11 (started with the application) and for D-Bus, which the first control
+    // would start for the accessibility bridge and then wait for; then the pool's for painting;
+    // the program's come later and make do without.
+    QAccessible::isActive();
     KeepPaintThreads(kPaintThreads, kPaintThreadsDeadline);
     StartPictureDecoding();
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
