@@ -10,7 +10,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
-#include <QTimer>
 
 #include "form_impl.h"
 #include "title_bar.h"
@@ -108,10 +107,8 @@ QMenuBar* Form::MenuBar() {
         style->setParent(impl_->menuBar);
         impl_->menuBar->setStyle(style);
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), impl_->window.get());
-        // Once the shortcut's own event is done: the bar takes no Alt while one is delivered.
-        QObject::connect(f10, &QShortcut::activated, [bar = impl_->menuBar] {
-            QTimer::singleShot(0, bar, [bar] { SelectMenuBar(bar); });
-        });
+        QObject::connect(f10, &QShortcut::activated,
+                         [bar = impl_->menuBar] { SelectMenuBar(bar); });
         impl_->menuBar->show();
         impl_->Arrange();
     }
