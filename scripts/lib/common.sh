@@ -12,6 +12,8 @@ BUILD_PACKAGES+=(libcanberra-dev)
 # A test turns the wheel through Qt's entry for the platform's input, in its private headers.
 BUILD_PACKAGES+=(qt6-base-private-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
+# The frames and buttons that Xfce's window manager gives each window.
+TEST_PACKAGES+=(xfwm4)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
 TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream lintian devscripts)
