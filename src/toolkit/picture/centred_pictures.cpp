@@ -59,7 +59,7 @@ struct CentredPictures::State {
     // Once the view has let go of a picture it showed, its pixels may be decoded over.
     void KeepSpare() {
         std::erase_if(given, [this](const Picture& picture) {
-            if (!detail::PictureAccess::Sole(picture)) return false;
+            if (!detail::PictureAccess::Unshared(picture)) return false;
             QImage pixels = picture.Pixels();
             if (spare.isNull()) spare = std::move(pixels);
             return true;

@@ -46,8 +46,9 @@ struct DecodeAhead::State {
     // The run's progressive JPEGs take turns in the same pages, which go back with the run.
     std::unique_ptr<detail::CoefficientPool> coefficients;
 
-    // The slot to start next, marked as started; the caller holds the lock.
-    size_t Claim(size_t index) {
+    // Marks the slot as started and moves nextToStart past every started one; the caller holds
+    // the lock.
+    size_t MarkStarted(size_t index) {
         files[index].status = Status::Running;
         while (nextToStart < files.size() && files[nextToStart].status != Status::Waiting) {
             ++nextToStart;
@@ -69,16 +70,17 @@ struct DecodeAhead::State {
         return prepare ? prepare(decoded) : decoded;
     }
 
-    bool Startable() const {
+    // Whether a worker may start the next file: there is one, within the distance.
+    bool NextMayStart() const {
         return nextToStart < files.size() && nextToStart < nextToTake + limits.distance;
     }
 
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            work.wait(lock, [this] { return cancel || Startable(); });
+            work.wait(lock, [this] { return cancel || NextMayStart(); });
             if (cancel) return;
-            Slot& slot = files[Claim(nextToStart)];
+            Slot& slot = files[MarkStarted(nextToStart)];
             lock.unlock();
             long long mine = 0;
             auto admit = [this, &mine](long long bytes) {
@@ -180,7 +182,7 @@ Picture DecodeAhead::Take(std::size_t index) {
         return s.Prepared(slot, nullptr, nullptr, nullptr);
     }
     // Nobody has started it: no worker is free, or there is none. Decode it here.
-    s.Claim(index);
+    s.MarkStarted(index);
     lock.unlock();
     std::exception_ptr error;
     Picture picture;
