@@ -11,7 +11,7 @@
 #include "thumbs/draw_thumbnail.h"
 #include "thumbs/grid.h"
 #include "toolkit/host/cores.h"
-#include "toolkit/host/file_identity.h"
+#include "toolkit/host/file_stamp.h"
 #include "toolkit/host/memory.h"
 #include "toolkit/picture/decode_ahead.h"
 #include "toolkit/window/application.h"
@@ -72,7 +72,7 @@ void SetUp(main_window::frmMain& main, app::Module& module) {
 // The kept thumbnail's key: the file as it is now and the canvas it was drawn for. Empty when
 // the file is not there to tell.
 std::string KeptKey(const std::string& path, int width, int height) {
-    const std::optional<toolkit::FileIdentity> id = toolkit::IdentityOf(path);
+    const std::optional<toolkit::FileStamp> id = toolkit::StampOf(path);
     if (!id) return {};
     std::string key;
     auto add = [&key](const auto& value) {
@@ -82,6 +82,7 @@ std::string KeptKey(const std::string& path, int width, int height) {
     add(id->inode);
     add(id->size);
     add(id->modifiedNanoseconds);
+    add(id->changedNanoseconds);
     add(width);
     add(height);
     return key;

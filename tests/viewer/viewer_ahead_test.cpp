@@ -81,6 +81,21 @@ TEST_F(ViewerAheadTest, APictureChangedOnDiskSinceItWasDecodedAheadIsReadAgain) 
     EXPECT_EQ(viewer().Picture1.InnerHeight(), 45);
 }
 
+TEST_F(ViewerAheadTest, APictureRewrittenInPlaceWithItsTimesPutBackIsReadAgain) {
+    OpenFolder({40, 60});
+    FileWatch watch(HostC("pics"));
+    main().File.SetListIndex(0);
+    ASSERT_TRUE(watch.WaitClosed(Name(1)));
+    // The same size, inode and modification time, as a copy that keeps times leaves it.
+    const testsupport::TempFolder elsewhere;
+    testsupport::WriteSolidPicture(elsewhere / "new.bmp", 60, 30, 0x0000FF);
+    ASSERT_TRUE(testsupport::OverwriteKeepingTimes(HostC("pics") / Name(1), elsewhere / "new.bmp"));
+    const int opens = watch.Count(FileWatch::What::Open, Name(1));
+    Release(Qt::Key_Right);
+    EXPECT_EQ(viewer().Picture1.Image().Pixels().pixel(30, 15) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(watch.Count(FileWatch::What::Open, Name(1)), opens + 1);
+}
+
 TEST_F(ViewerAheadTest, APictureLargerThanTheScreenIsDecodedOnlyWhereItShowsAndLooksTheSame) {
     const int width = toolkit::ScreenWidthTwips() / 15 + 301;
     const int height = toolkit::ScreenHeightTwips() / 15 + 200;

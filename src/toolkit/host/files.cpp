@@ -283,16 +283,6 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const std::str
     WriteAndCommit(host, target, bytes, inPlace, old, copy);
 }
 
-std::optional<FileStamp> StampOf(const std::string& path) {
-    const auto host = Drives().ToHost(path);
-    struct stat status;
-    if (!host || ::stat(host->c_str(), &status) != 0) return std::nullopt;
-    return FileStamp{
-        static_cast<unsigned long long>(status.st_dev),
-        static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-        static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
 bool MayWrite(const std::string& path) {
     const auto host = Drives().ToHost(path);
     return host && ::faccessat(AT_FDCWD, host->c_str(), W_OK, AT_EACCESS) == 0;

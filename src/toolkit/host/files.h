@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "toolkit/host/error.h"
+#include "toolkit/host/file_stamp.h"
 
 namespace toolkit {
 
@@ -39,17 +40,6 @@ class DamagedFile : public Error {
 // writes at least what the copy holds. Should putting the old bytes back fail, the error is
 // DamagedFile.
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy = {});
-
-// What tells one state of a file from another without reading it.
-struct FileStamp {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long modifiedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-// The stamp of the file at the path (a link followed), or nullopt where none can be read.
-std::optional<FileStamp> StampOf(const std::string& path);
 
 // Whether this process may write the file, or the folder (make files in it), as the kernel
 // judges an open() with the rights in effect; false when the path does not exist.

@@ -27,7 +27,7 @@ struct Entry {
     QSize view;
     Status status = Status::Queued;
     Picture picture;
-    detail::FileStamp stamp;
+    FileStamp stamp;
     std::atomic<bool> cancel{false};
 };
 
@@ -103,7 +103,7 @@ struct CentredPictures::State {
             };
             lock.unlock();
             Picture picture;
-            detail::FileStamp stamp;
+            FileStamp stamp;
             bool done = false;
             try {
                 detail::Decoded decoded = detail::DecodeFile(entry->host, std::move(request));
@@ -163,7 +163,7 @@ Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHe
         s.entries.remove(entry);
         if (entry->status == Status::Done && !entry->picture.IsEmpty()) {
             lock.unlock();
-            const bool unchanged = detail::StampOf(host) == entry->stamp;
+            const bool unchanged = StampOfHost(host) == entry->stamp;
             lock.lock();
             if (unchanged) {
                 s.given.push_back(entry->picture);

@@ -34,8 +34,9 @@ class CentredPictures {
     CentredPictures& operator=(const CentredPictures&) = delete;
 
     // The picture at `path` (the program's form) for a view of this size: the one decoded
-    // ahead when the file has kept its size and modification time since, waiting for it when
-    // its decode is under way; otherwise decoded now. Throws Error as LoadPicture does.
+    // ahead while the file keeps its stamp (the same file, size, modification and change time),
+    // waiting for it when its decode is under way; otherwise decoded now. Throws Error as
+    // LoadPicture does.
     Picture Load(const std::string& path, int viewWidth, int viewHeight);
 
     // Decodes these in the background, in this order, for a view of this size (as many as the

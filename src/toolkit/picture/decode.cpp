@@ -1,7 +1,6 @@
 #include "decode.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -38,12 +37,6 @@ class CancellableFile : public QFile {
     const std::atomic<bool>* cancel_;
 };
 
-FileStamp StampFrom(const struct stat& status) {
-    return {static_cast<unsigned long long>(status.st_dev),
-            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
-}
-
 // A regular file opened for reading. The open itself never waits: a FIFO opened to read
 // blocks until a writer comes, unless asked not to, and anything but a regular file is
 // refused before a byte is read.
@@ -54,12 +47,12 @@ class OpenedFile {
             fd_ = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         } while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0) throw Error(kFileNotFound);
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const std::optional<FileStamp> stamp = StampOfOpen(fd_);
+        if (!stamp) {
             ::close(fd_);
             throw Error(kNotAPicture);
         }
-        stamp_ = StampFrom(status);
+        stamp_ = *stamp;
     }
     ~OpenedFile() { ::close(fd_); }
     OpenedFile(const OpenedFile&) = delete;
@@ -169,12 +162,6 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
 }  // namespace
 
 void LimitQtImageAllocation() { QImageReader::setAllocationLimit(kAllocationLimitMb); }
-
-FileStamp StampOf(const std::filesystem::path& hostPath) {
-    struct stat status {};
-    if (::stat(hostPath.c_str(), &status) != 0) return {};
-    return StampFrom(status);
-}
 
 QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format) {
     QImage image;

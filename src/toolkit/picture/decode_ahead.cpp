@@ -23,7 +23,7 @@ struct DecodeAhead::State {
         std::exception_ptr error;  // also for a path no drive holds
         Status status = Status::Waiting;
         Picture picture;
-        detail::FileStamp stamp;  // of the file the worker read
+        std::optional<FileStamp> stamp;  // of the file the worker read
     };
 
     int coverSide = 0;
@@ -58,7 +58,7 @@ struct DecodeAhead::State {
 
     // The file decoded and prepared as the caller wants it.
     Picture Prepared(const Slot& slot, std::function<void(long long)> admit,
-                     const std::atomic<bool>* stop, detail::FileStamp* opened) const {
+                     const std::atomic<bool>* stop, std::optional<FileStamp>* opened) const {
         if (slot.error) std::rethrow_exception(slot.error);
         detail::DecodeRequest request;
         request.coverSide = coverSide;
@@ -93,7 +93,7 @@ struct DecodeAhead::State {
             };
             Picture picture;
             std::exception_ptr error;
-            detail::FileStamp stamp;
+            std::optional<FileStamp> stamp;
             try {
                 picture = Prepared(slot, admit, &cancel, &stamp);
             } catch (const detail::Abandoned&) {
@@ -175,7 +175,7 @@ Picture DecodeAhead::Take(std::size_t index) {
         lock.unlock();
         // The worker's result stands for the file only while it is still the file the worker
         // read; a file deleted, rewritten or replaced since is read again now, at its turn.
-        if (detail::StampOf(slot.host) == slot.stamp) {
+        if (StampOfHost(slot.host) == slot.stamp) {
             if (error) std::rethrow_exception(error);
             return picture;
         }

@@ -33,7 +33,8 @@ class CentredPicturesTest : public testing::Test {
     fs::path C(const std::string& name) const { return drives_.C() / name; }
 
     // Rewrites the file with a picture of another colour, its modification time put back, or a
-    // second later when `touch` (the clock may not have moved on since the first write).
+    // second later when `touch` (the clock may not have moved on since the first write). The
+    // change time moves on only when the clock has.
     void Rewrite(const std::string& name, int width, int height, unsigned rgb, bool touch) {
         const auto time = fs::last_write_time(C(name));
         testsupport::WriteSolidPicture(C(name), width, height, rgb);
@@ -66,14 +67,15 @@ TEST_F(CentredPicturesTest, APictureLargerThanTheViewHoldsOnlyWhatTheViewShowsOf
 
 struct Change {
     const char* what;
-    int width;   // of the picture written over the fetched one
+    int width;   // of the picture written over the fetched one; 0: nothing is
     bool touch;  // whether its modification time moves on
     bool readAgain;
 };
 
-TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) {
+TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChanges) {
     const Change changes[] = {
-        {"nothing a stamp shows", 40, false, false},
+        {"left alone", 0, false, false},
+        {"rewritten in place, the same size, its times put back", 40, false, true},
         {"a new modification time", 40, true, true},
         {"a new size", 41, false, true},
     };
@@ -83,7 +85,12 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) 
         CentredPictures pictures(kViewerLimits);
         pictures.FetchAhead({"C:\\next.bmp"}, 400, 300);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 1; }));
-        Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
+        if (change.width == 40 && !change.touch) {
+            testsupport::WriteSolidPicture(C("new.bmp"), 40, 30, 0x0000FF);
+            ASSERT_TRUE(testsupport::OverwriteKeepingTimes(C("next.bmp"), C("new.bmp")));
+        } else if (change.width != 0) {
+            Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
+        }
         const toolkit::Picture picture = pictures.Load("C:\\next.bmp", 400, 300);
         EXPECT_EQ(Colour(picture), change.readAgain ? 0x0000FFu : 0xFF0000u);
         EXPECT_EQ(picture.Width(), change.width == 41 ? 41 : 40);
@@ -103,6 +110,7 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsNotUsedOnceAnotherFileIsRenamedOver
 }
 
 TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
+    using What = testsupport::FileWatch::What;
     testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
     testsupport::WriteSolidPicture(C("b.bmp"), 40, 30, 0x00FF00);
     CentredPictures pictures(kViewerLimits);
@@ -110,21 +118,31 @@ TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 2; }));
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);  // a is let go, b kept
     Rewrite("a.bmp", 40, 30, 0x0000FF, false);
-    Rewrite("b.bmp", 40, 30, 0x0000FF, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
-    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
-    EXPECT_EQ(Fetched(pictures), 2) << "nothing fetched again";
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
+        EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
+        EXPECT_EQ(watch.Count(What::Open, "a.bmp"), 1) << "let go, so read again";
+        EXPECT_EQ(watch.Count(What::Open, "b.bmp"), 0) << "kept";
+        EXPECT_EQ(Fetched(pictures), 2) << "nothing fetched again";
+    }
 
     pictures.FetchAhead({"C:\\a.bmp"}, 400, 300);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 3; }));
     pictures.Clear();
-    Rewrite("a.bmp", 40, 30, 0xFFFF00, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0xFFFF00u);
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
+        EXPECT_EQ(watch.Count(What::Open, "a.bmp"), 1) << "let go by the clear";
+    }
     // A view of another size is another picture.
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 4; }));
-    Rewrite("b.bmp", 40, 30, 0xFFFF00, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0xFFFF00u);
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0x00FF00u);
+        EXPECT_EQ(watch.Count(What::Open, "b.bmp"), 1) << "fetched for another view";
+    }
 }
 
 TEST_F(CentredPicturesTest, WhatCannotBeShownAheadStillFailsWhenAskedFor) {

@@ -229,6 +229,12 @@ TEST_F(DecodeAheadTest, AFileChangedAfterAWorkerReadItIsReadAgainAtItsTurn) {
              fs::rename(c / "other.bmp", file);
          },
          40, 0x0000FF},
+        {"rewritten in place, the same size, its times put back",
+         [c](const fs::path& file) {
+             testsupport::WriteSolidPicture(c / "other.bmp", 40, 30, 0x0000FF);
+             ASSERT_TRUE(testsupport::OverwriteKeepingTimes(file, c / "other.bmp"));
+         },
+         40, 0x0000FF},
         {"left alone", [](const fs::path&) {}, 40, 0xFF0000},
     };
     for (const Change& change : changes) {

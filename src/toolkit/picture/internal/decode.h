@@ -11,24 +11,13 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "stretch.h"
+#include "toolkit/host/file_stamp.h"
 #include "view_part.h"
 
 namespace toolkit::detail {
-
-// What identifies one version of a file: a file rewritten since, or another file renamed over
-// it, has another.
-struct FileStamp {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = -1;
-    long long modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-// The stamp of the file at this host path now; the default (size -1) when it cannot be read.
-FileStamp StampOf(const std::filesystem::path& hostPath);
 
 struct Decoded {
     QImage pixels;
@@ -62,7 +51,7 @@ struct DecodeRequest {
     const std::atomic<bool>* cancel = nullptr;
     // Not null: set to the stamp of the file once it is open, whether the decode goes on to
     // succeed or not.
-    FileStamp* opened = nullptr;
+    std::optional<FileStamp>* opened = nullptr;
 };
 
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
