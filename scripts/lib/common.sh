@@ -17,6 +17,8 @@ TEST_PACKAGES+=(xfwm4)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
 TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream lintian devscripts)
+# A medium that stops answering: a FUSE daemon in Python, unmounted by fusermount3.
+TEST_PACKAGES+=(python3-fusepy fuse3)
 # The interface is compared under these locales, which Debian's locales package generates.
 TEST_PACKAGES+=(locales)
 TEST_LOCALES=(en_US.UTF-8 ja_JP.UTF-8)

@@ -1,6 +1,7 @@
 #include "toolkit/picture/decode_ahead.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -13,8 +14,14 @@
 #include "picture_data.h"
 #include "probes.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/file_stamp.h"
 
 namespace toolkit {
+
+namespace {
+// How long the end of a run waits for its workers to leave: a frame or two.
+constexpr std::chrono::milliseconds kLeaveWithin{40};
+}  // namespace
 
 struct DecodeAhead::State {
     enum class Status { Waiting, Running, Done };
@@ -24,6 +31,9 @@ struct DecodeAhead::State {
         Status status = Status::Waiting;
         Picture picture;
         std::optional<FileStamp> stamp;  // of the file the worker read
+        bool abandoned = false;          // the worker gave it up: the caller decodes it
+        // The file's stamp at the caller's turn, asked of the stamp taker.
+        std::shared_ptr<const StampAsk> recheck;
     };
 
     int coverSide = 0;
@@ -37,14 +47,19 @@ struct DecodeAhead::State {
     std::condition_variable work;    // workers, for a file to start
     std::condition_variable done;    // the caller, for its file
     std::condition_variable budget;  // workers, for room in limits.budget
+    std::condition_variable ended;   // the end of the run, for the workers to leave
     size_t nextToStart = 0;          // the first slot nobody has started
     size_t nextToTake = 0;           // the caller takes the files from here on
     long long held = 0;              // bytes the workers' decodes hold
     int finished = 0;
+    int idle = 0;     // workers waiting for a file to start
+    int running = 0;  // workers not yet gone
     std::atomic<bool> cancel{false};
     std::vector<std::thread> threads;
     // The run's progressive JPEGs take turns in the same pages, which go back with the run.
     std::unique_ptr<detail::CoefficientPool> coefficients;
+    // Stats at the caller's turn, never on the caller's thread while workers run.
+    StampTaker stamps;
 
     // Marks the slot as started and moves nextToStart past every started one; the caller holds
     // the lock.
@@ -75,11 +90,34 @@ struct DecodeAhead::State {
         return nextToStart < files.size() && nextToStart < nextToTake + limits.distance;
     }
 
+    // The caller decodes the files itself: no worker runs, or none may start one.
+    bool CallerDecodes() const { return threads.empty() || limits.distance == 0; }
+
+    // The caller's place is at `index` now: the workers may start the files up to the distance.
+    void Want(size_t index) {
+        if (index >= files.size()) throw std::out_of_range("DecodeAhead::Take");
+        if (index + 1 <= nextToTake) return;
+        const size_t opened = index + 1 - nextToTake;
+        nextToTake = index + 1;
+        // Each step of the caller lets one more file start, as a rule.
+        if (opened == 1) {
+            work.notify_one();
+        } else {
+            work.notify_all();
+        }
+    }
+
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
+            ++idle;
             work.wait(lock, [this] { return cancel || NextMayStart(); });
-            if (cancel) return;
+            --idle;
+            if (cancel) {
+                --running;
+                ended.notify_all();
+                return;
+            }
             Slot& slot = files[MarkStarted(nextToStart)];
             lock.unlock();
             long long mine = 0;
@@ -94,10 +132,11 @@ struct DecodeAhead::State {
             Picture picture;
             std::exception_ptr error;
             std::optional<FileStamp> stamp;
+            bool abandoned = false;
             try {
                 picture = Prepared(slot, admit, &cancel, &stamp);
             } catch (const detail::Abandoned&) {
-                error = std::make_exception_ptr(std::runtime_error("abandoned"));
+                abandoned = true;
             } catch (...) {
                 error = std::current_exception();
             }
@@ -106,6 +145,7 @@ struct DecodeAhead::State {
             slot.picture = std::move(picture);
             slot.error = error;
             slot.stamp = stamp;
+            slot.abandoned = abandoned;
             slot.status = Status::Done;
             ++finished;
             done.notify_one();
@@ -135,71 +175,84 @@ DecodeAhead::DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare 
         std::min<size_t>(static_cast<size_t>(std::max(0, limits.workers)), paths.size());
     // A thread the system cannot start is one worker fewer; with none, the caller decodes each
     // file at its turn.
+    // Each worker holds the state: one left behind in a read outlives the caller's object.
     try {
-        while (s.threads.size() < workers) s.threads.emplace_back([&s] { s.Work(); });
+        while (s.threads.size() < workers) {
+            s.threads.emplace_back([state = state_] { state->Work(); });
+            const std::lock_guard lock(s.mutex);
+            ++s.running;
+        }
     } catch (const std::system_error&) {
     }
 }
 
 DecodeAhead::~DecodeAhead() {
     State& s = *state_;
-    {
-        const std::lock_guard lock(s.mutex);
-        s.cancel = true;
-    }
+    std::unique_lock lock(s.mutex);
+    s.cancel = true;
     s.work.notify_all();
     s.budget.notify_all();
-    for (auto& thread : s.threads) thread.join();
+    // A decode notices the cancel within a few rows; a worker that has not left by then is in a
+    // read the medium does not answer, and is left behind.
+    s.ended.wait_for(lock, kLeaveWithin, [&] { return s.running == 0; });
+    lock.unlock();
+    for (auto& thread : s.threads) thread.detach();
+}
+
+bool DecodeAhead::Ready(std::size_t index, std::chrono::milliseconds most) {
+    State& s = *state_;
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    std::unique_lock lock(s.mutex);
+    s.Want(index);
+    if (s.CallerDecodes()) return true;
+    State::Slot& slot = s.files[index];
+    if (!s.done.wait_until(lock, deadline, [&] { return slot.status == State::Status::Done; })) {
+        return false;
+    }
+    if (slot.abandoned) return true;
+    // The worker's result stands for the file only while it is still the file the worker read.
+    if (!slot.recheck) slot.recheck = s.stamps.Ask({slot.host});
+    const std::shared_ptr<const StampAsk> recheck = slot.recheck;
+    lock.unlock();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return s.stamps.Wait(recheck, std::max(left, std::chrono::milliseconds(0)));
 }
 
 Picture DecodeAhead::Take(std::size_t index) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
-    if (index >= s.files.size()) throw std::out_of_range("DecodeAhead::Take");
-    if (index + 1 > s.nextToTake) {
-        const size_t opened = index + 1 - s.nextToTake;
-        s.nextToTake = index + 1;
-        // Each step of the caller lets one more file start, as a rule.
-        if (opened == 1) {
-            s.work.notify_one();
-        } else {
-            s.work.notify_all();
-        }
-    }
+    s.Want(index);
     State::Slot& slot = s.files[index];
-    if (slot.status != State::Status::Waiting) {
-        s.done.wait(lock, [&] { return slot.status == State::Status::Done; });
-        const std::exception_ptr error = std::exchange(slot.error, nullptr);
-        Picture picture = std::move(slot.picture);
-        slot.picture = Picture();
+    if (s.CallerDecodes()) {
         lock.unlock();
-        // The worker's result stands for the file only while it is still the file the worker
-        // read; a file deleted, rewritten or replaced since is read again now, at its turn.
-        if (StampOfHost(slot.host) == slot.stamp) {
-            if (error) std::rethrow_exception(error);
-            return picture;
-        }
         return s.Prepared(slot, nullptr, nullptr, nullptr);
     }
-    // Nobody has started it: no worker is free, or there is none. Decode it here.
-    s.MarkStarted(index);
     lock.unlock();
-    std::exception_ptr error;
-    Picture picture;
-    try {
-        picture = s.Prepared(slot, nullptr, nullptr, nullptr);
-    } catch (...) {
-        error = std::current_exception();
+    while (!Ready(index, std::chrono::hours(1))) {
     }
     lock.lock();
-    slot.status = State::Status::Done;
-    if (error) std::rethrow_exception(error);
-    return picture;
+    const std::exception_ptr error = std::exchange(slot.error, nullptr);
+    Picture picture = std::exchange(slot.picture, Picture());
+    const bool abandoned = slot.abandoned;
+    const std::shared_ptr<const StampAsk> recheck = slot.recheck;
+    lock.unlock();
+    // A file deleted, rewritten or replaced since the worker read it is read again now.
+    if (!abandoned && recheck->stamps.size() == 1 && recheck->stamps[0] == slot.stamp) {
+        if (error) std::rethrow_exception(error);
+        return picture;
+    }
+    return s.Prepared(slot, nullptr, nullptr, nullptr);
 }
 
 int detail::DecodeAheadProbe::Finished(const DecodeAhead& ahead) {
     const std::lock_guard lock(ahead.state_->mutex);
     return ahead.state_->finished;
+}
+
+int detail::DecodeAheadProbe::Idle(const DecodeAhead& ahead) {
+    const std::lock_guard lock(ahead.state_->mutex);
+    return ahead.state_->idle;
 }
 
 int DecodeAhead::Workers() const { return static_cast<int>(state_->threads.size()); }

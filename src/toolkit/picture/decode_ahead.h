@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -36,13 +37,21 @@ class DecodeAhead {
 
     // Starts on paths[0].
     DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare prepare, AheadLimits limits);
-    // Throws the rest of the work away; no worker is left running when it returns.
+    // Throws the rest of the work away. It waits a frame or two for the workers to leave; one
+    // still in a read then (a medium that stopped answering) is left behind, and goes when the
+    // read returns, touching nothing of the caller's.
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    // The picture of paths[index], waiting for it, or decoding it here when no worker has
-    // started it. Throws the Error its decode threw. Each index is taken once, in order.
+    // Whether Take(index) would return without waiting for the workers (it may still decode
+    // the file itself), waiting up to `most` for that; it lets the workers go on as Take does.
+    // A caller that must keep answering asks this before Take, and may give the file up.
+    bool Ready(std::size_t index, std::chrono::milliseconds most);
+
+    // The picture of paths[index], waiting for it; decoded here when no worker runs, or when
+    // the file changed since a worker read it. Throws the Error its decode threw. Each index
+    // is taken once, in order.
     Picture Take(std::size_t index);
 
     // The worker threads that run.

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "support/fixtures.h"
+#include "support/no_threads.h"
+#include "support/stalling_medium.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +71,49 @@ TEST(FileStampTest, ARewriteThatPutsTheTimesBackStillShowsAndEveryWayOfTakingItA
     EXPECT_FALSE(toolkit::StampOfOpen(folder)) << "only a regular file has a stamp";
     ::close(folder);
     EXPECT_FALSE(toolkit::StampOfOpen(-1));
+}
+
+TEST(StampTakerTest, TakesTheStampsInTheOrderAskedWithOrWithoutAThread) {
+    const testsupport::TestDrives drives;
+    testsupport::WriteBytes(drives.C() / "a.bmp", "1234");
+    testsupport::WriteBytes(drives.C() / "b.bmp", "12345");
+    const std::vector<fs::path> paths = {drives.C() / "b.bmp", drives.C() / "missing.bmp",
+                                         drives.C() / "a.bmp"};
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "a thread of its own" : "no thread can start");
+        std::optional<testsupport::NoThreads> noThreads;
+        if (!threads) noThreads.emplace();
+        toolkit::StampTaker taker;
+        const auto ask = taker.Ask(paths);
+        ASSERT_TRUE(taker.Wait(ask, std::chrono::seconds(5)));
+        ASSERT_EQ(ask->stamps.size(), 3u);
+        EXPECT_EQ(ask->stamps[0], toolkit::StampOfHost(paths[0]));
+        EXPECT_EQ(ask->stamps[0]->size, 5);
+        EXPECT_FALSE(ask->stamps[1]);
+        EXPECT_EQ(ask->stamps[2]->size, 4);
+    }
+}
+
+TEST(StampTakerTest, AMediumThatStopsAnsweringHoldsUpOnlyItsThread) {
+    const testsupport::TestDrives drives;
+    const testsupport::TempFolder source;
+    testsupport::WriteBytes(source / "a.bmp", "1234");
+    fs::create_directory(drives.C() / "share");
+    testsupport::StallingMedium medium(source.Path(), drives.C() / "share");
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    {
+        toolkit::StampTaker taker;
+        medium.Stall();
+        const auto ask = taker.Ask({drives.C() / "share" / "a.bmp"});
+        EXPECT_FALSE(taker.Wait(ask, std::chrono::milliseconds(100)));
+        // Gone with its thread still in the stat.
+    }
+    // The stat returns now, into a taker that is gone.
+    medium.Resume();
+    toolkit::StampTaker again;
+    const auto ask = again.Ask({drives.C() / "share" / "a.bmp"});
+    ASSERT_TRUE(again.Wait(ask, std::chrono::seconds(5)));
+    EXPECT_EQ(ask->stamps[0]->size, 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "support/no_threads.h"
+#include "support/stalling_medium.h"
 #include "toolkit/host/error.h"
 #include "toolkit/picture/stretch_ahead.h"
 
@@ -49,6 +51,7 @@ DecodeAhead Ahead(std::vector<std::string> paths, int workers) {
 int Finished(const DecodeAhead& ahead) {
     return toolkit::detail::DecodeAheadProbe::Finished(ahead);
 }
+int Idle(const DecodeAhead& ahead) { return toolkit::detail::DecodeAheadProbe::Idle(ahead); }
 
 class DecodeAheadTest : public testing::Test {
   protected:
@@ -125,11 +128,16 @@ TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow
     }
     DecodeAhead ahead = Ahead(paths, 2);
     // Two workers may run six files past the caller's place (twice their number, and two).
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 6; }));
-    EXPECT_LE(Finished(ahead), 6);
+    // Both waiting for work means that they may start nothing more until the caller moves on.
+    const auto settled = [&](int finished) {
+        return testsupport::WaitUntil(
+            [&] { return Idle(ahead) == 2 && Finished(ahead) >= finished; });
+    };
+    ASSERT_TRUE(settled(6));
+    EXPECT_EQ(Finished(ahead), 6);
     ahead.Take(0);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 7; }));
-    EXPECT_LE(Finished(ahead), 7);
+    ASSERT_TRUE(settled(7));
+    EXPECT_EQ(Finished(ahead), 7);
     for (size_t i = 1; i < paths.size(); ++i) EXPECT_EQ(ahead.Take(i).Width(), 40 + int(i));
 }
 
@@ -259,6 +267,33 @@ TEST_F(DecodeAheadTest, AFileChangedAfterAWorkerReadItIsReadAgainAtItsTurn) {
                 << "a file left alone is read once";
         }
     }
+}
+
+TEST_F(DecodeAheadTest, AReadThatNeverAnswersHoldsUpNeitherTheNextFilesNorTheEnd) {
+    namespace fs = std::filesystem;
+    const testsupport::TempFolder source;
+    testsupport::WritePicture(source / "stall.bmp", 30, 30);
+    testsupport::WritePicture(source / "b.bmp", 40, 30);
+    fs::create_directory(drives_.C() / "share");
+    testsupport::StallingMedium medium(source.Path(), drives_.C() / "share");
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    {
+        DecodeAhead ahead = Ahead({"C:\\share\\stall.bmp", "C:\\share\\b.bmp"}, 2);
+        EXPECT_FALSE(ahead.Ready(0, std::chrono::milliseconds(100)));
+        // The caller gives the file up and goes on with the next, which another worker read.
+        ASSERT_TRUE(ahead.Ready(1, std::chrono::seconds(5)));
+        EXPECT_EQ(ahead.Take(1).Width(), 40);
+        // The end leaves the worker in its read behind instead of waiting for it.
+    }
+    {
+        // Once the medium stops answering stats too, the check at a file's turn waits as well.
+        DecodeAhead ahead = Ahead({"C:\\share\\b.bmp"}, 1);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 1; }));
+        medium.Stall();
+        EXPECT_FALSE(ahead.Ready(0, std::chrono::milliseconds(100)));
+    }
+    // What the workers left behind comes back to state that only they still hold.
+    medium.Resume();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace toolkit::detail {
 struct DecodeAheadProbe {
     // How many files the workers have finished.
     static int Finished(const DecodeAhead& ahead);
+    // How many workers wait for a file they may start.
+    static int Idle(const DecodeAhead& ahead);
 };
 
 struct CentredPicturesProbe {
