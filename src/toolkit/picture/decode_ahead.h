@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/picture/ahead_limits.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {
@@ -15,20 +16,9 @@ namespace detail {
 struct DecodeAheadProbe;
 }
 
-// How far a DecodeAhead may go: the caller's choice.
-struct AheadLimits {
-    // Worker threads; with none, each file is decoded when it is taken. Fewer run when the
-    // system cannot start that many.
-    int workers = 0;
-    // How many files past the caller's place the workers may start.
-    std::size_t distance = 0;
-    // Bytes the workers' decodes may hold at once; a decode larger than that runs alone.
-    long long budget = 0;
-};
-
 // Decodes a list of files ahead of the caller, on worker threads, and hands each to `prepare`
-// there. What the caller takes is the picture LoadPictureForSide(path, coverSide) gives, after
-// `prepare`.
+// there. A decode larger than the limits' budget runs alone. What the caller takes is the picture
+// LoadPictureForSide(path, coverSide) gives, after `prepare`.
 class DecodeAhead {
   public:
     // Turns a decoded picture into the one the caller takes; called on worker threads, and on

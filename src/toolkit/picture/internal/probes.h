@@ -23,6 +23,10 @@ struct DecodeAheadProbe {
 struct CentredPicturesProbe {
     // How many decodes ahead have finished.
     static int Fetched(const CentredPictures& pictures);
+    // How many Loads wait for the fetch of their file.
+    static int LoadsWaiting(const CentredPictures& pictures);
+    // Whether the thread is in a decode.
+    static bool Fetching(const CentredPictures& pictures);
 };
 
 }  // namespace toolkit::detail
