@@ -14,6 +14,7 @@
 #include "thumbs/grid.h"
 #include "toolkit/host/cores.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/error.h"
 #include "toolkit/host/file_stamp.h"
 #include "toolkit/host/memory.h"
 #include "toolkit/picture/decode_ahead.h"
@@ -160,9 +161,10 @@ bool FromAhead(const main_window::frmMain& main, std::int16_t i, const std::stri
 // Draw one: file i of the list into the image list: the thumbnail kept for it, or one drawn
 // from the decode-ahead while it is the file the run started with; a blank one when the run
 // gave it up.
+// `mediumGone` is set to what the decode said when the file failed with its medium.
 void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
              const RunFiles& files, int side, toolkit::DecodeAhead& ahead,
-             toolkit::PictureCache& kept, bool givenUp) {
+             toolkit::PictureCache& kept, bool givenUp, std::optional<std::string>& mediumGone) {
     // A list changed under the run (by an event pumped) names another file: that one is read.
     const std::string path = folder + main.File.List(i);
     const bool listed = path == files.paths[i];
@@ -176,11 +178,16 @@ void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& fold
     bool loaded = false;
     DrawThumbnail(main.Picture3, main.Picture2, path, [&](const std::string& file, int canvasSide) {
         if (givenUp) return toolkit::Picture();
-        toolkit::Picture picture = file == files.paths[i] && canvasSide == side
-                                       ? ahead.Take(files.decodeIndex[i])
-                                       : toolkit::LoadPictureForSide(file, canvasSide);
-        loaded = !picture.IsEmpty();
-        return picture;
+        try {
+            toolkit::Picture picture = file == files.paths[i] && canvasSide == side
+                                           ? ahead.Take(files.decodeIndex[i])
+                                           : toolkit::LoadPictureForSide(file, canvasSide);
+            loaded = !picture.IsEmpty();
+            return picture;
+        } catch (const toolkit::MediumGone& error) {
+            mediumGone = error.Description();
+            throw;
+        }
     });
     const toolkit::Picture image = main.Picture3.Image();
     main.ImageList1.ListImages.Add(image);
@@ -303,8 +310,17 @@ void MakeThumbnails(const app::Windows& windows, RunState& state) {
             GiveUp(main, module);
             return;
         }
-        DrawOne(main, i, folder, files, side, ahead, state.kept, waited == Waited::Stopped);
+        std::optional<std::string> mediumGone;
+        DrawOne(main, i, folder, files, side, ahead, state.kept, waited == Waited::Stopped,
+                mediumGone);
         DrawProgress(main.Picture4, static_cast<std::int16_t>(i + 1), n);
+        if (mediumGone) {
+            // The rest of the folder went with it: the run ends here, as at Stop, and says so
+            // once, as a drive that cannot be entered does.
+            Finish(windows);
+            toolkit::MsgBox("エラー\r\n" + *mediumGone, toolkit::MessageIcon::Critical);
+            return;
+        }
         toolkit::DoEvents();
         // Closed: the window and its controls are not touched again.
         if (!main.Loaded()) return;

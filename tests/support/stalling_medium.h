@@ -59,6 +59,14 @@ class StallingMedium {
     StallingMedium& operator=(const StallingMedium&) = delete;
 
     bool Mounted() const { return mounted_; }
+    // Ends the daemon and leaves its mount: every request fails from now on, as a medium pulled
+    // out does (the kernel says its endpoint is not connected).
+    void Pull() {
+        if (daemon_ <= 0) return;
+        ::kill(daemon_, SIGKILL);
+        ::waitpid(daemon_, nullptr, 0);
+        daemon_ = 0;
+    }
     void Stall() { std::ofstream{flag_}; }
     void Resume() {
         std::error_code ignored;

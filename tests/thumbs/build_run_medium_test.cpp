@@ -100,4 +100,21 @@ TEST_F(BuildRunMediumTest, AReadThatNeverAnswersGetsABlankThumbnailAtStopAndTheR
     }
 }
 
+TEST_F(BuildRunMediumTest, AMediumPulledDuringTheRunEndsItWithOneWord) {
+    if (!OpenShare()) GTEST_SKIP() << "no FUSE here";
+    const testsupport::MessageBoxes boxes;
+    // Pulled once the first two files are in: the third file's read, under way, fails with it.
+    DuringPump([&](int images) {
+        if (images == 2) medium_->Pull();
+    });
+    PressShow();
+    EXPECT_EQ(main().ImageList1.ListImages.Count(), 3) << "the file it failed on is blank";
+    EXPECT_EQ(module().intThumbCount, 2) << "and not counted, as at Stop";
+    EXPECT_FALSE(main().cmdCancel.Enabled());
+    EXPECT_TRUE(main().cmdShow.Enabled());
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, "エラー\r\nデバイスが準備されていません。");
+    EXPECT_TRUE(boxes.All()[0].critical);
+}
+
 }  // namespace

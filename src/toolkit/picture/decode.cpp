@@ -1,6 +1,7 @@
 #include "decode.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "claims.h"
 #include "jpeg_decode.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/files.h"
 #include "toolkit/picture/formats.h"
 
 namespace toolkit::detail {
@@ -37,6 +39,29 @@ class CancellableFile : public QFile {
     const std::atomic<bool>* cancel_;
 };
 
+// A failure of the medium rather than of the file is MediumGone: an error the kernel gives for a
+// device that is gone or failing, or a file missing along with its folder (a medium unmounted).
+void FailWithTheMedium(int error, const std::filesystem::path& hostPath) {
+    switch (error) {
+        case EIO:
+            throw MediumGone(DescribeError(EIO));
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM:
+        case ENOTCONN:
+        case ESTALE:
+            throw MediumGone(kDeviceNotReady);
+        case ENOENT: {
+            struct stat folder {};
+            if (::stat(hostPath.parent_path().c_str(), &folder) != 0)
+                throw MediumGone(kDeviceNotReady);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
 // A regular file opened for reading. The open itself never waits: a FIFO opened to read
 // blocks until a writer comes, unless asked not to, and anything but a regular file is
 // refused before a byte is read.
@@ -46,7 +71,10 @@ class OpenedFile {
         do {
             fd_ = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) throw Error(kFileNotFound);
+        if (fd_ < 0) {
+            FailWithTheMedium(errno, hostPath);
+            throw Error(kFileNotFound);
+        }
         const std::optional<FileStamp> stamp = StampOfOpen(fd_);
         if (!stamp) {
             ::close(fd_);
@@ -194,6 +222,7 @@ Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request)
     do {
         got = ::pread(file.Descriptor(), head, sizeof head, 0);
     } while (got < 0 && errno == EINTR);
+    if (got < 0) FailWithTheMedium(errno, hostPath);
     Decoded result = LooksLikeJpeg(head, got > 0 ? static_cast<size_t>(got) : 0)
                          ? DecodeJpeg(file.Descriptor(), request)
                          : DecodeWithQt(file, request);

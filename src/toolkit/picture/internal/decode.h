@@ -57,8 +57,8 @@ struct DecodeRequest {
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
 // orientation applied. Only a regular file is read, and opening it never waits (a FIFO or a
 // device is no picture). The result is safe to paint: every palette index has a colour and no
-// pixel is left unwritten. Throws Error on failure, and for a picture of more than
-// kMaxPicturePixels.
+// pixel is left unwritten. Throws Error on failure (MediumGone where the medium failed rather
+// than the file), and for a picture of more than kMaxPicturePixels.
 Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request);
 Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
 
@@ -78,6 +78,8 @@ void LimitQtImageAllocation();
 inline constexpr const char* kFileNotFound = "ファイルが見つかりません。";
 inline constexpr const char* kNotAPicture = "ファイル形式が正しくありません。";
 inline constexpr const char* kOutOfMemory = "メモリが不足しています。";
+// With MediumGone, for a medium that is not there any more.
+inline constexpr const char* kDeviceNotReady = "デバイスが準備されていません。";
 
 // Thrown through a decode by an admit or a cancel; the caller that asked for it catches it.
 struct Abandoned {};
