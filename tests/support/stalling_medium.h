@@ -34,6 +34,7 @@ class StallingMedium {
         std::vector<std::string> args = {"/usr/bin/python3", script, source_.string(),
                                          mountpoint_.string(), flag_.string()};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         if (::posix_spawn(&daemon_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
