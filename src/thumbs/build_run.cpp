@@ -98,10 +98,24 @@ std::string KeptKey(const std::optional<toolkit::FileStamp>& stamp, int width, i
 // window or go to another folder while it waits.
 enum class Waited { Done, Stopped, Closed, Overrun };
 
+// Notice an overrun: another folder (or the same one entered anew) emptied the list and the grid
+// and set the buttons for itself; this run's names and count mean nothing there.
+bool Overrun(const main_window::frmMain& main, std::int16_t drawn, const std::string& listed) {
+    return main.ImageList1.ListImages.Count() != drawn || main.File.Path() != listed;
+}
+
 // Pumps events until `ready` says yes (each call may wait a little) or the user ends the run.
 template <typename Ready>
 Waited PumpUntil(const main_window::frmMain& main, std::int16_t drawn, const std::string& listed,
-                 Ready ready);
+                 Ready ready) {
+    while (!ready()) {
+        toolkit::DoEvents();
+        if (!main.Loaded()) return Waited::Closed;
+        if (Overrun(main, drawn, listed)) return Waited::Overrun;
+        if (!main.cmdCancel.Enabled()) return Waited::Stopped;
+    }
+    return Waited::Done;
+}
 
 // The files of the run as it started: each with its key and the thumbnail kept for it, if
 // any; the others are decoded ahead, in order.
@@ -160,8 +174,7 @@ bool FromAhead(const main_window::frmMain& main, std::int16_t i, const std::stri
 
 // Draw one: file i of the list into the image list: the thumbnail kept for it, or one drawn
 // from the decode-ahead while it is the file the run started with; a blank one when the run
-// gave it up.
-// `mediumGone` is set to what the decode said when the file failed with its medium.
+// gave it up. `mediumGone` is set to what the decode said when the file failed with its medium.
 void DrawOne(main_window::frmMain& main, std::int16_t i, const std::string& folder,
              const RunFiles& files, int side, toolkit::DecodeAhead& ahead,
              toolkit::PictureCache& kept, bool givenUp, std::optional<std::string>& mediumGone) {
@@ -209,24 +222,6 @@ void DrawProgress(toolkit::PictureBox& bar, std::int16_t done, std::int16_t n) {
     const auto x = static_cast<float>(static_cast<double>(done) / n * bar.InnerWidth());
     bar.FillBox(0, 0, x, bar.InnerHeight());
     bar.Refresh();
-}
-
-// Notice an overrun: another folder (or the same one entered anew) emptied the list and the grid
-// and set the buttons for itself; this run's names and count mean nothing there.
-bool Overrun(const main_window::frmMain& main, std::int16_t drawn, const std::string& listed) {
-    return main.ImageList1.ListImages.Count() != drawn || main.File.Path() != listed;
-}
-
-template <typename Ready>
-Waited PumpUntil(const main_window::frmMain& main, std::int16_t drawn, const std::string& listed,
-                 Ready ready) {
-    while (!ready()) {
-        toolkit::DoEvents();
-        if (!main.Loaded()) return Waited::Closed;
-        if (Overrun(main, drawn, listed)) return Waited::Overrun;
-        if (!main.cmdCancel.Enabled()) return Waited::Stopped;
-    }
-    return Waited::Done;
 }
 
 void GiveUp(main_window::frmMain& main, app::Module& module) {
