@@ -91,10 +91,8 @@ enum class RowsRead { kAll, kStopped, kShort, kFailed };
 RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequest& request) {
     jpeg_decompress_struct& c = s.cinfo;
     RowsRead outcome = RowsRead::kAll;
-    const bool decoded = Guarded(s, [&] {
-        s.source.stopReading = request.cancel;
+    const bool decoded = CallLibjpeg(s, [&] {
         const bool started = jpeg_start_decompress(&c) == TRUE;
-        s.source.stopReading = nullptr;
         if (!started) {
             outcome = RowsRead::kStopped;
             return;
@@ -169,7 +167,7 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
         }
     });
     if (decoded) return outcome;
-    // The arithmetic decoder cannot suspend, and fails where a read stops it.
+    // A read or a progress report once the decode is no longer wanted fails it.
     return Cancelled(request) ? RowsRead::kStopped : RowsRead::kFailed;
 }
 
@@ -179,13 +177,18 @@ bool LooksLikeJpeg(const unsigned char* head, std::size_t length) {
     return length >= 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
-Decoded DecodeJpeg(int fd, DecodeRequest& request) {
+Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     // On the heap: the input buffer is large for a worker thread's stack.
     const auto session = std::make_unique<Session>();
     Session& s = *session;
     jpeg_decompress_struct& c = s.cinfo;
     s.pool = request.coefficients;
-    if (!ReadHeader(s, fd)) throw Error(kNotAPicture);
+    s.stop = request.cancel;
+    s.steps = steps;
+    if (!ReadHeader(s, fd)) {
+        if (Stopped(s)) throw Abandoned{};
+        throw Error(kNotAPicture);
+    }
     const int width = static_cast<int>(c.image_width);
     const int height = static_cast<int>(c.image_height);
     if (static_cast<long long>(width) * height > kMaxPicturePixels) throw Error(kOutOfMemory);
@@ -196,7 +199,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     const int scale = request.coverSide > 0 ? ScaleCovering(width, height, request.coverSide) : 8;
     c.scale_num = static_cast<unsigned>(scale);
     c.scale_denom = 8;
-    if (!Guarded(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
+    if (!CallLibjpeg(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
     const QRect crop = StoredCrop(c, scale, natural, turn, request.view);
 
     const bool grey = c.out_color_space == JCS_GRAYSCALE;

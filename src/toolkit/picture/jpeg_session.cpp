@@ -21,9 +21,13 @@ static void OnJpegError(j_common_ptr cinfo) {
 static void OnJpegMessage(j_common_ptr) {}  // warnings say nothing a user could act on
 static void InitSource(j_decompress_ptr) {}
 static void TermSource(j_decompress_ptr) {}
+// The source never suspends: a decode no longer wanted ends here through the error exit, which
+// every caller in libjpeg is ready for, and past the end of the file comes an end marker.
 static boolean FillInput(j_decompress_ptr cinfo) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    if (session.steps && session.steps->read) session.steps->read();
+    if (Stopped(session)) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     auto* source = static_cast<FileSource*>(cinfo->src);
-    if (source->stopReading && source->stopReading->load(std::memory_order_relaxed)) return FALSE;
     ssize_t got = 0;
     do {
         got = ::read(source->fd, source->buffer, sizeof source->buffer);
@@ -50,12 +54,28 @@ static void SkipInput(j_decompress_ptr cinfo, long count) {
     source->bytes_in_buffer = 0;
 }
 
-// The next byte of the file; the source never suspends (past the end it gives an end marker).
+// The next byte of the file. A fill that gives nothing ends the decode, as it does in libjpeg's
+// own readers that cannot suspend.
 unsigned NextByte(j_decompress_ptr cinfo) {
     jpeg_source_mgr* source = cinfo->src;
-    if (source->bytes_in_buffer == 0) (*source->fill_input_buffer)(cinfo);
+    if (source->bytes_in_buffer == 0 &&
+        (!(*source->fill_input_buffer)(cinfo) || source->bytes_in_buffer == 0)) {
+        ERREXIT(cinfo, JERR_CANT_SUSPEND);
+    }
     --source->bytes_in_buffer;
     return *source->next_input_byte++;
+}
+
+// Called within and between the scans libjpeg reads before the first row, and for each call
+// for rows: where a decode no longer wanted stops, and where a file of too many scans is
+// refused.
+static void OnProgress(j_common_ptr cinfo) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    if (session.steps && session.steps->progress) session.steps->progress();
+    if (Stopped(session)) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        ERREXIT(cinfo, JERR_NOT_COMPILED);
+    }
 }
 
 // An APP1 segment: the first one that is EXIF data is kept, the rest skipped.
@@ -156,22 +176,22 @@ bool ReadHeader(Session& s, int fd) {
     s.source.skip_input_data = SkipInput;
     s.source.resync_to_restart = jpeg_resync_to_restart;
     s.source.term_source = TermSource;
+    s.progress.progress_monitor = OnProgress;
+    if (!CallLibjpeg(s, [&] { jpeg_create_decompress(&s.cinfo); })) return false;
+    s.created = true;
+    s.cinfo.client_data = &s;
+    s.cinfo.src = &s.source;
+    s.cinfo.progress = &s.progress;
+    if (s.pool) {
+        s.libraryRealize = s.cinfo.mem->realize_virt_arrays;
+        s.cinfo.mem->request_virt_barray = RequestBlockArray;
+        s.cinfo.mem->realize_virt_arrays = RealizeArrays;
+        s.cinfo.mem->access_virt_barray = AccessBlockArray;
+    }
     int header = JPEG_SUSPENDED;
-    const bool read = Guarded(s, [&] {
-        jpeg_create_decompress(&s.cinfo);
-        s.created = true;
-        s.cinfo.client_data = &s;
-        s.cinfo.src = &s.source;
-        if (s.pool) {
-            s.libraryRealize = s.cinfo.mem->realize_virt_arrays;
-            s.cinfo.mem->request_virt_barray = RequestBlockArray;
-            s.cinfo.mem->realize_virt_arrays = RealizeArrays;
-            s.cinfo.mem->access_virt_barray = AccessBlockArray;
-        }
-        jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, ReadApp1);
-        header = jpeg_read_header(&s.cinfo, TRUE);
-    });
-    return read && header == JPEG_HEADER_OK;
+    return CallLibjpeg(s, [&] { jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, ReadApp1); }) &&
+           CallLibjpeg(s, [&] { header = jpeg_read_header(&s.cinfo, TRUE); }) &&
+           header == JPEG_HEADER_OK;
 }
 
 }  // namespace toolkit::detail

@@ -1,7 +1,9 @@
 #include "jpeg_decode.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,7 +14,9 @@
 
 #include "coefficient_pool.h"
 #include "decode.h"
+#include "jpeg_session.h"
 #include "support/fixtures.h"
+#include "toolkit/host/error.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ using testsupport::TempFolder;
 using toolkit::detail::CentredVisiblePart;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::DecodeRequest;
+using toolkit::detail::JpegSteps;
 
 // Gradients, a grid of hard edges and a mark in one corner: a pixel out of place, a row
 // missing or a turned picture all show.
@@ -411,6 +416,168 @@ TEST(JpegDecode, ReusesABufferOfTheSameSizeAndTakesNoOther) {
     other.reuse = QImage(199, 100, QImage::Format_RGB32);
     const auto fresh = DecodeFile(path, std::move(other));
     EXPECT_EQ(fresh.pixels, DecodeFile(path).pixels);
+}
+
+// A marker segment: the marker, the length that counts its own two bytes, the payload.
+QByteArray Segment(int marker, const QByteArray& payload) {
+    const auto length = payload.size() + 2;
+    QByteArray segment("\xFF", 1);
+    segment += static_cast<char>(marker);
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    return segment + payload;
+}
+
+// Where the file's n-th start-of-scan marker stands, counted from 0.
+qsizetype ScanStart(const QByteArray& jpeg, int n) {
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i) {
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+            static_cast<unsigned char>(jpeg[i + 1]) == 0xDA && n-- == 0) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "too few scans";
+    return jpeg.size();
+}
+
+// The JPEG decoder on the file, `steps` told of its every read and progress report.
+toolkit::detail::Decoded DecodeWithSteps(const std::filesystem::path& path, DecodeRequest request,
+                                         const JpegSteps& steps) {
+    struct Opened {
+        int fd;
+        ~Opened() { ::close(fd); }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    EXPECT_GE(file.fd, 0);
+    return toolkit::detail::DecodeJpeg(file.fd, request, &steps);
+}
+
+// Counts the decode's reads and progress reports, and sets its stop flag at the chosen one.
+struct StopAt {
+    int read = 0;      // > 0: at this read
+    int progress = 0;  // > 0: at this report
+    int reads = 0;
+    int reports = 0;
+    std::atomic<bool> stop{false};
+    JpegSteps steps{[this] {
+                        if (++reads == read) stop = true;
+                    },
+                    [this] {
+                        if (++reports == progress) stop = true;
+                    }};
+    DecodeRequest Request(int side = 0) {
+        DecodeRequest request;
+        request.coverSide = side;
+        request.cancel = &stop;
+        return request;
+    }
+};
+
+TEST(JpegStop, AStopAtTheReadThatStartsAnApp1AfterAScanEndsTheDecodeAtThatRead) {
+    // The APP1's length bytes are the first of the second 64 KiB read.
+    TempFolder folder;
+    const QByteArray jpeg = WriteJpeg(Detailed(600, 400), kProgressive);
+    const qsizetype secondScan = ScanStart(jpeg, 1);
+    const qsizetype app1 = 64 * 1024 - 2;
+    ASSERT_LT(secondScan + 4, app1);
+    const QByteArray file =
+        jpeg.left(secondScan) + Segment(0xFE, QByteArray(app1 - secondScan - 4, 'c')) +
+        Segment(0xE1, QByteArray("Exif\0\0", 6) + QByteArray(40, 'x')) + jpeg.mid(secondScan);
+    ASSERT_EQ(file.mid(app1, 2), QByteArray("\xFF\xE1", 2));
+    const auto path = Write(folder, "app1.jpg", file);
+    for (const int side : {0, 70}) {
+        SCOPED_TRACE(side);
+        StopAt at;
+        at.read = 2;
+        EXPECT_THROW(DecodeWithSteps(path, at.Request(side), at.steps), toolkit::detail::Abandoned);
+        EXPECT_EQ(at.reads, 2);
+        // Not stopped, it is the picture without the two segments.
+        EXPECT_EQ(Rgb(DecodeFile(path, side).pixels),
+                  Rgb(DecodeFile(Write(folder, "plain.jpg", jpeg), side).pixels));
+    }
+}
+
+TEST(JpegStop, AStopAtAnyProgressReportEndsTheDecodeAtThatReport) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int side;
+    };
+    const Case cases[] = {
+        {"progressive", WriteJpeg(scene, kProgressive), 0},
+        {"progressive, at an eighth", WriteJpeg(scene, kProgressive), 70},
+        {"progressive, arithmetic-coded", WriteJpeg(scene, kArithmetic), 0},
+        {"baseline", WriteJpeg(scene, kLayouts[0]), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "stop.jpg", c.file);
+        StopAt count;
+        const QImage whole = DecodeWithSteps(path, count.Request(c.side), count.steps).pixels;
+        ASSERT_GT(count.reports, 3);
+        for (const int at : {1, 2, count.reports / 2, count.reports}) {
+            SCOPED_TRACE(at);
+            StopAt stop;
+            stop.progress = at;
+            EXPECT_THROW(DecodeWithSteps(path, stop.Request(c.side), stop.steps),
+                         toolkit::detail::Abandoned);
+            EXPECT_EQ(stop.reports, at);
+            EXPECT_LE(stop.reads, count.reads);
+        }
+        EXPECT_FALSE(whole.isNull());
+    }
+}
+
+// A progressive grey file of `scans` scans over a frame of this size: one DC scan, then empty
+// scans of the first band of AC coefficients, again and again, and the end marker.
+QByteArray EmptyScans(int width, int height, int scans) {
+    const QByteArray small = WriteJpeg(Detailed(16, 16), {"grey", JCS_GRAYSCALE, 1, 1, true});
+    QByteArray file = small.left(ScanStart(small, 1));
+    const qsizetype frame = file.indexOf("\xFF\xC2");
+    file[frame + 5] = static_cast<char>(height >> 8);
+    file[frame + 6] = static_cast<char>(height & 0xFF);
+    file[frame + 7] = static_cast<char>(width >> 8);
+    file[frame + 8] = static_cast<char>(width & 0xFF);
+    const char component = file[frame + 10];
+    // One component, AC table 0, coefficients 1 to 63, no approximation.
+    const QByteArray empty =
+        Segment(0xDA, QByteArray(1, '\x01') + component + QByteArray("\x00\x01\x3F\x00", 4));
+    for (int i = 1; i < scans; ++i) file += empty;
+    return file + QByteArray("\xFF\xD9", 2);
+}
+
+TEST(JpegScans, AFileOfMoreScansThanAnyPictureNeedsIsNoPictureAndEndsQuickly) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"thousands of empty scans over a large frame", EmptyScans(8192, 8192, 6000), false},
+        {"one scan too many", EmptyScans(64, 64, toolkit::detail::kMaxScans + 1), false},
+        {"as many scans as a file may hold", EmptyScans(64, 64, toolkit::detail::kMaxScans), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "scans.jpg", c.file);
+        for (const int side : {0, 70}) {
+            SCOPED_TRACE(side);
+            StopAt count;
+            if (c.opens) {
+                EXPECT_FALSE(
+                    DecodeWithSteps(path, count.Request(side), count.steps).pixels.isNull());
+                continue;
+            }
+            try {
+                DecodeWithSteps(path, count.Request(side), count.steps);
+                ADD_FAILURE() << "decoded";
+            } catch (const toolkit::Error& error) {
+                EXPECT_STREQ(error.what(), toolkit::detail::kNotAPicture);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <csetjmp>
+#include <functional>
 #include <vector>
 
 #include "coefficient_pool.h"
@@ -35,13 +36,21 @@ struct ErrorManager : jpeg_error_mgr {
     std::jmp_buf jump;
 };
 
+// Where a decode is, for a test or a fuzz target that stops it at a point of its choosing.
+struct JpegSteps {
+    std::function<void()> read;      // before each read of the file
+    std::function<void()> progress;  // each time libjpeg reports progress, within and between scans
+};
+
+// The most scans a file may hold. Real files have a dozen or two; each scan costs a pass over
+// every block of its components, so a small file of thousands of empty scans over a large frame
+// would keep libjpeg busy for a minute.
+inline constexpr int kMaxScans = 200;
+
 // Reads the file in large pieces; a file that ends early ends as if its end marker were there,
 // so that libjpeg warns, fills the missing rows grey and gives a whole picture.
 struct FileSource : jpeg_source_mgr {
     int fd = -1;
-    // Not null while set: a read once it is set suspends the decode, so that a progressive
-    // file, whose every scan libjpeg reads before its first row, stops when it is not wanted.
-    const std::atomic<bool>* stopReading = nullptr;
     JOCTET buffer[64 * 1024];
 };
 
@@ -50,6 +59,11 @@ struct Session {
     ErrorManager errors{};
     FileSource source{};
     bool created = false;
+    // Not null while set: once it is set, the next read or progress report ends the decode
+    // through libjpeg's error exit, wherever in the library it is.
+    const std::atomic<bool>* stop = nullptr;
+    const JpegSteps* steps = nullptr;
+    jpeg_progress_mgr progress{};
     // The payload of the first APP1 segment that is EXIF data; every other APP1 is skipped
     // unread, so that a file of many holds no more than this one.
     std::vector<unsigned char> exif;
@@ -72,12 +86,18 @@ struct Session {
     }
 };
 
-// Runs a step of libjpeg calls; false when the library failed in it. A step holds no object
-// that the jump out of it could skip.
-template <class Step>
-bool Guarded(Session& session, Step&& step) {
+// Whether the session was told to stop.
+inline bool Stopped(const Session& session) {
+    return session.stop && session.stop->load(std::memory_order_relaxed);
+}
+
+// Makes one libjpeg call; false when the library failed in it, its error exit jumping back
+// here. The call is one function of libjpeg over plain C values: the jump skips the destructors
+// of whatever lives in it, so nothing that has one may.
+template <class Call>
+bool CallLibjpeg(Session& session, Call&& call) {
     if (setjmp(session.errors.jump)) return false;
-    step();
+    call();
     return true;
 }
 
