@@ -343,7 +343,7 @@ QByteArray App1AcrossTheFirstRead() {
             photo.setPixel(x, y, qRgb((x * 255 / 480 + n) & 255, (y * 255 / 360 + n) & 255, n * 4));
         }
     }
-    const QByteArray jpeg = Encode(photo, "jpeg", 85, true);
+    QByteArray jpeg = Encode(photo, "jpeg", 85, true);
     const qsizetype second = jpeg.indexOf("\xFF\xDA", jpeg.indexOf("\xFF\xDA") + 2);
     const qsizetype app1 = 64 * 1024 - 2;
     const qsizetype padding = app1 - second - 4;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "exif.h"
+#include "jpeg_scans.h"
 #include "jpeg_session.h"
 #include "toolkit/host/error.h"
 
@@ -47,23 +48,11 @@ void ChooseOutputSpace(jpeg_decompress_struct& c) {
 
 // What the decode will hold at its largest: the pixels, the rows libjpeg works on and, for a
 // progressive file, its coefficients for the whole picture.
-long long WorkingBytes(const jpeg_decompress_struct& c, const QRect& crop, int bytesPerPixel) {
+long long WorkingBytes(const Session& s, const QRect& crop, int bytesPerPixel) {
+    const jpeg_decompress_struct& c = s.cinfo;
     long long bytes = static_cast<long long>(crop.width()) * crop.height() * bytesPerPixel;
     bytes += static_cast<long long>(c.output_width) * 4 * 2 * c.max_v_samp_factor * DCTSIZE;
-    if (c.progressive_mode || c.buffered_image) {
-        // Each padded to whole MCUs, as libjpeg asks for them.
-        for (int i = 0; i < c.num_components; ++i) {
-            const jpeg_component_info& component = c.comp_info[i];
-            const long long h = component.h_samp_factor;
-            const long long v = component.v_samp_factor;
-            const long long across = (component.width_in_blocks + h - 1) / h * h;
-            const long long down = (component.height_in_blocks + v - 1) / v * v;
-            bytes += across * down * static_cast<long long>(sizeof(JBLOCK)) +
-                     down * static_cast<long long>(sizeof(JBLOCKROW));
-        }
-        bytes += 64;  // the blocks' alignment
-    }
-    return bytes;
+    return bytes + CoefficientBytes(s);
 }
 
 bool Cancelled(const DecodeRequest& request) {
@@ -211,9 +200,21 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     c.scale_denom = 8;
     if (!CallLibjpeg(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
     const QRect crop = StoredCrop(c, scale, natural, turn, request.view);
+    // At 1/8 a progressive file may need much less of itself.
+    if (scale == 1) {
+        switch (ShortenScans(s)) {
+            case ScanWalk::kStopped:
+                throw Abandoned{};
+            case ScanWalk::kTooMany:
+                throw Error(kNotAPicture);
+            case ScanWalk::kShortened:
+            case ScanWalk::kWhole:
+                break;
+        }
+    }
 
     const bool grey = c.out_color_space == JCS_GRAYSCALE;
-    const long long working = WorkingBytes(c, crop, grey ? 1 : 4);
+    const long long working = WorkingBytes(s, crop, grey ? 1 : 4);
     if (request.admit) request.admit(working);
     // libjpeg's own allocations stay within what was admitted: a file whose tables ask for
     // more fails rather than taking it.
@@ -236,6 +237,8 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     }
 
     Decoded result;
+    result.coefficientBytes = static_cast<long long>(s.coefficients.size);
+    if (!s.libraryRealize) result.coefficientBytes = CoefficientBytes(s);
     result.pixels = Upright(std::move(image), turn);
     result.naturalWidth = natural.width();
     result.naturalHeight = natural.height();

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -48,6 +49,9 @@ struct Layout {
     bool progressive = false;
     int restartRows = 0;
     bool arithmetic = false;
+    // Not null: the progressive file's scans, in place of libjpeg's simple progression.
+    const jpeg_scan_info* script = nullptr;
+    int scriptScans = 0;
 };
 
 // An EXIF segment with nothing but the orientation tag.
@@ -81,6 +85,10 @@ QByteArray WriteJpeg(const QImage& rgb, const Layout& layout, int orientation = 
         c.comp_info[0].v_samp_factor = layout.v;
     }
     if (layout.progressive) jpeg_simple_progression(&c);
+    if (layout.script) {
+        c.scan_info = layout.script;
+        c.num_scans = layout.scriptScans;
+    }
     c.arith_code = layout.arithmetic ? TRUE : FALSE;
     c.restart_in_rows = layout.restartRows;
     jpeg_start_compress(&c, TRUE);
@@ -575,6 +583,112 @@ TEST(JpegScans, AFileOfMoreScansThanAnyPictureNeedsIsNoPictureAndEndsQuickly) {
                 ADD_FAILURE() << "decoded";
             } catch (const toolkit::Error& error) {
                 EXPECT_STREQ(error.what(), toolkit::detail::kNotAPicture);
+            }
+        }
+    }
+}
+
+// The file decoded whole at 1/8 by libjpeg alone, every scan read: what the program's own
+// thumbnails must match.
+QImage LibjpegEighth(const QByteArray& bytes) {
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&c, TRUE);
+    const bool grey = c.jpeg_color_space == JCS_GRAYSCALE;
+    c.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    c.scale_num = 1;
+    c.scale_denom = 8;
+    jpeg_start_decompress(&c);
+    QImage image(static_cast<int>(c.output_width), static_cast<int>(c.output_height),
+                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(c.output_scanline));
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return image;
+}
+
+// Only DC coefficients, in one scan.
+const jpeg_scan_info kDcOnly[] = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+// Luma's AC before its DC is refined, chroma's AC in two bands and two passes each.
+const jpeg_scan_info kInterleavedRefinements[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 0},  {1, {1}, 1, 9, 0, 1}, {1, {2}, 1, 63, 0, 0},
+    {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {1}, 10, 63, 0, 0}, {1, {1}, 1, 9, 1, 0},
+};
+
+TEST(JpegEighth, AProgressiveThumbnailReadsOnlyTheScansItNeedsForTheSamePixels) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    Layout h2v1 = kProgressive;
+    h2v1.v = 1;
+    Layout h1v1 = kProgressive;
+    h1v1.h = h1v1.v = 1;
+    const Layout grey{"grey", JCS_GRAYSCALE, 1, 1, true};
+    Layout arithmetic444 = kArithmetic;
+    arithmetic444.h = arithmetic444.v = 1;
+    Layout restarts = kProgressive;
+    restarts.restartRows = 1;
+    Layout restarts422 = h2v1;
+    restarts422.restartRows = 2;
+    Layout dcOnly = kProgressive;
+    dcOnly.script = kDcOnly;
+    dcOnly.scriptScans = 1;
+    Layout refinements = h2v1;
+    refinements.script = kInterleavedRefinements;
+    refinements.scriptScans = static_cast<int>(std::size(kInterleavedRefinements));
+    const QByteArray whole = WriteJpeg(scene, kProgressive);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool shortened;  // read without the scans the thumbnail does not need
+        int orientation = 1;
+    };
+    const Case cases[] = {
+        {"4:2:0", whole, true},
+        {"4:2:2", WriteJpeg(scene, h2v1), true},
+        {"4:4:4", WriteJpeg(scene, h1v1), true},
+        {"grey", WriteJpeg(scene, grey), true},
+        {"arithmetic-coded 4:2:0", WriteJpeg(scene, kArithmetic), true},
+        {"arithmetic-coded 4:4:4", WriteJpeg(scene, arithmetic444), true},
+        {"restart markers, 4:2:0", WriteJpeg(scene, restarts), true},
+        {"restart markers, 4:2:2", WriteJpeg(scene, restarts422), true},
+        {"AC before the DC is refined", WriteJpeg(scene, refinements), true},
+        {"turned by its EXIF", WriteJpeg(scene, h2v1, 6), true, 6},
+        {"odd size, 4:2:0", WriteJpeg(Detailed(1001, 667), kProgressive), true},
+        {"odd size, 4:4:4", WriteJpeg(Detailed(333, 251), h1v1), true},
+        {"only DC coefficients", WriteJpeg(scene, dcOnly), false},
+        {"its first three scans", FirstScans(whole, 3), false},
+        {"cut inside its third scan", FirstScans(whole, 2, 3000), false},
+        {"baseline", WriteJpeg(scene, kLayouts[0]), false},
+    };
+    toolkit::detail::CoefficientPool pool(1, 256LL << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "eighth.jpg", c.file);
+        QImage expected = Rgb(LibjpegEighth(c.file));
+        if (c.orientation == 6) expected = expected.transformed(QTransform().rotate(90));
+        // The coefficients a decode at 2/8 holds: those of the whole picture.
+        DecodeRequest quarter;
+        quarter.coverSide = std::max(expected.width(), expected.height()) + 1;
+        const long long all = DecodeFile(path, std::move(quarter)).coefficientBytes;
+        for (const bool pooled : {false, true}) {
+            SCOPED_TRACE(pooled);
+            DecodeRequest request;
+            request.coverSide = 1;  // the smallest scale
+            request.coefficients = pooled ? &pool : nullptr;
+            const auto eighth = DecodeFile(path, std::move(request));
+            EXPECT_EQ(Rgb(eighth.pixels), expected);
+            if (c.shortened) {
+                EXPECT_LT(eighth.coefficientBytes * 2, all);
+            } else {
+                EXPECT_EQ(eighth.coefficientBytes, all);
             }
         }
     }

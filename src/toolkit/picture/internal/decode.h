@@ -27,6 +27,9 @@ struct Decoded {
     // picture, the whole picture at a reduced scale, or only the part a view can show.
     QRectF area;
     FileStamp stamp;  // of the file as it was opened
+    // The memory the decode held for a JPEG's whole-picture coefficients, as the admit was told
+    // of it with the rest: 0 for a file that needs none.
+    long long coefficientBytes = 0;
 };
 
 // The largest picture that opens, in pixels: a little more than the 100-megapixel photos of

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "coefficient_pool.h"
@@ -26,6 +27,13 @@ struct jvirt_barray_control {
     JDIMENSION rowCount = 0;
     JDIMENSION blocksPerRow = 0;
     JDIMENSION maxAccess = 0;
+    // Not null: only the DC coefficient of each block is kept, here, and `rows` is a window of
+    // maxAccess rows that each access fills from them, the next access writing back what the
+    // last one could change.
+    JCOEF* dc = nullptr;
+    JDIMENSION windowFirst = 0;
+    JDIMENSION windowCount = 0;
+    bool windowWritable = false;
 };
 
 namespace toolkit::detail {
@@ -47,10 +55,22 @@ struct JpegSteps {
 // would keep libjpeg busy for a minute.
 inline constexpr int kMaxScans = 200;
 
+// A stretch of the file.
+struct ByteRange {
+    long long offset = 0;
+    long long length = 0;
+};
+
 // Reads the file in large pieces; a file that ends early ends as if its end marker were there,
 // so that libjpeg warns, fills the missing rows grey and gives a whole picture.
 struct FileSource : jpeg_source_mgr {
     int fd = -1;
+    long long position = 0;  // of the byte after the buffer's last
+    bool ended = false;      // the file's end was met, an end marker given in its place
+    // Not empty: from the next read on, only these parts of the file, in order, then the end.
+    std::vector<ByteRange> parts;
+    std::size_t part = 0;
+    long long partDone = 0;
     JOCTET buffer[64 * 1024];
 };
 
@@ -76,6 +96,10 @@ struct Session {
     jvirt_barray_control arrays[MAX_COMPONENTS];
     int arrayCount = 0;
     void (*libraryRealize)(j_common_ptr) = nullptr;
+    // The components of which only the DC coefficients are kept.
+    bool dcOnly[MAX_COMPONENTS] = {};
+    // The pool of a session that keeps DC coefficients alone and was given none.
+    std::unique_ptr<CoefficientPool> ownPool;
 
     Session() = default;
     Session(const Session&) = delete;
@@ -85,6 +109,14 @@ struct Session {
         if (pool) pool->Give(coefficients);
     }
 };
+
+// The bytes the session's own coefficient arrays take for this file, as libjpeg will ask for
+// them; 0 for a file that needs none.
+long long CoefficientBytes(const Session& session);
+
+// Gives libjpeg the session's own coefficient arrays, in the pool's memory or, with none, in a
+// pool of the session's; before the decode starts.
+void UseOwnArrays(Session& session);
 
 // Whether the session was told to stop.
 inline bool Stopped(const Session& session) {
