@@ -201,7 +201,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     if (!CallLibjpeg(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
     const QRect crop = StoredCrop(c, scale, natural, turn, request.view);
     // At 1/8 a progressive file may need much less of itself.
-    if (scale == 1) {
+    if (scale == 1 && !(steps && steps->everyScan)) {
         switch (ShortenScans(s)) {
             case ScanWalk::kStopped:
                 throw Abandoned{};

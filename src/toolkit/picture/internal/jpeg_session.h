@@ -48,6 +48,8 @@ struct ErrorManager : jpeg_error_mgr {
 struct JpegSteps {
     std::function<void()> read;      // before each read of the file
     std::function<void()> progress;  // each time libjpeg reports progress, within and between scans
+    // Every scan read, as at any other scale, to hold the 1/8 decode of fewer to its pixels.
+    bool everyScan = false;
 };
 
 // The most scans a file may hold. Real files have a dozen or two; each scan costs a pass over
