@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
                 "every MB", "needed MB", "same");
     for (std::size_t i = 0; i < n; ++i) {
         std::printf("%9.2f %9.2f %9.2f %10.2f %10.2f %5s  %s\n", limit[i], every[i], shortened[i],
-                    everyBytes[i] / 1e6, shortBytes[i] / 1e6, same[i] ? "yes" : "NO",
+                    static_cast<double>(everyBytes[i]) / 1e6,
+                    static_cast<double>(shortBytes[i]) / 1e6, same[i] ? "yes" : "NO",
                     files[i].c_str());
         sums[0] += limit[i];
         sums[1] += every[i];
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         bytes[1] += shortBytes[i];
     }
     std::printf("%9.1f %9.1f %9.1f %10.1f %10.1f        all %zu files\n", sums[0], sums[1], sums[2],
-                bytes[0] / 1e6, bytes[1] / 1e6, n);
+                static_cast<double>(bytes[0]) / 1e6, static_cast<double>(bytes[1]) / 1e6, n);
     std::printf("needed / limit %.3f, needed / every %.3f, coefficient memory %.3f\n",
                 sums[2] / sums[0], sums[2] / sums[1],
                 static_cast<double>(bytes[1]) / static_cast<double>(bytes[0]));
