@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 // libjpeg's error codes and the macros that raise them.
 #include <jerror.h>
@@ -261,6 +263,22 @@ static JBLOCKARRAY AccessBlockArray(j_common_ptr cinfo, jvirt_barray_ptr array, 
     MoveDc(*array, true);
     return array->rows;
 }
+
+// libjpeg's rows of samples, zeroed whole. Its SIMD colour conversion reads whole vectors, past
+// the last sample the inverse DCT writes (at 1/8 the last two pixels of a 1200-wide 4:2:0 picture
+// come from a vector that reaches beyond it): the pixels do not depend on what lies there, but
+// valgrind cannot tell, and memory nobody wrote is no part of a picture.
+static JSAMPARRAY ZeroedRows(j_common_ptr cinfo, int pool, JDIMENSION samplesPerRow,
+                             JDIMENSION rowCount) {
+    Session& session = *static_cast<Session*>(cinfo->client_data);
+    // As libjpeg rounds them, for its widest vectors.
+    constexpr JDIMENSION kVector = 64;
+    if (samplesPerRow > UINT_MAX - kVector) ERREXIT(cinfo, JERR_WIDTH_OVERFLOW);
+    const JDIMENSION width = (samplesPerRow + kVector - 1) / kVector * kVector;
+    JSAMPARRAY rows = session.libraryRows(cinfo, pool, width, rowCount);
+    for (JDIMENSION r = 0; r < rowCount; ++r) std::memset(rows[r], 0, width);
+    return rows;
+}
 }  // extern "C"
 
 }  // namespace
@@ -310,6 +328,8 @@ bool ReadHeader(Session& s, int fd) {
     s.cinfo.client_data = &s;
     s.cinfo.src = &s.source;
     s.cinfo.progress = &s.progress;
+    s.libraryRows = s.cinfo.mem->alloc_sarray;
+    s.cinfo.mem->alloc_sarray = ZeroedRows;
     if (s.pool) UseOwnArrays(s);
     int header = JPEG_SUSPENDED;
     return CallLibjpeg(s, [&] { jpeg_set_marker_processor(&s.cinfo, JPEG_APP0 + 1, ReadApp1); }) &&

@@ -19,6 +19,10 @@
 #include "support/fixtures.h"
 #include "toolkit/host/error.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#endif
+
 namespace {
 
 using testsupport::TempFolder;
@@ -691,6 +695,48 @@ TEST(JpegEighth, AProgressiveThumbnailReadsOnlyTheScansItNeedsForTheSamePixels) 
                 EXPECT_EQ(eighth.coefficientBytes, all);
             }
         }
+    }
+}
+
+// Under valgrind, the first pixel of the image whose bytes nobody wrote; -1 when there is none,
+// or when nothing can tell.
+QPoint FirstUnwritten(const QImage& image) {
+#ifdef VALGRIND_CHECK_MEM_IS_DEFINED
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        const int depth = image.depth() / 8;
+        for (int x = 0; x < image.width(); ++x) {
+            if (VALGRIND_CHECK_MEM_IS_DEFINED(line + static_cast<std::ptrdiff_t>(x) * depth,
+                                              depth) != 0)
+                return {x, y};
+        }
+    }
+#endif
+    return {-1, -1};
+}
+
+TEST(JpegEighth, EveryPixelUpToTheRightEdgeIsWrittenAndTheSameEveryTime) {
+    // libjpeg's SIMD colour conversion reads its rows past their last sample; at 1/8 the last
+    // two pixels of a 1200-wide 4:2:0 picture were drawn from memory nobody wrote.
+    TempFolder folder;
+    Layout h2v1 = kLayouts[0];
+    h2v1.v = 1;
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"1200 wide, 4:2:0", WriteJpeg(Detailed(1200, 64), kLayouts[0])},
+        {"1199 wide, 4:2:0", WriteJpeg(Detailed(1199, 64), kLayouts[0])},
+        {"1200 wide, 4:2:0, progressive", WriteJpeg(Detailed(1200, 64), kProgressive)},
+        {"1200 wide, 4:2:2", WriteJpeg(Detailed(1200, 64), h2v1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "edge.jpg", c.file);
+        const auto eighth = DecodeFile(path, 1);
+        EXPECT_EQ(FirstUnwritten(eighth.pixels), QPoint(-1, -1));
+        EXPECT_EQ(Rgb(eighth.pixels), Rgb(LibjpegEighth(c.file)));
     }
 }
 

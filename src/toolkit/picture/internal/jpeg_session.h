@@ -98,6 +98,7 @@ struct Session {
     jvirt_barray_control arrays[MAX_COMPONENTS];
     int arrayCount = 0;
     void (*libraryRealize)(j_common_ptr) = nullptr;
+    JSAMPARRAY (*libraryRows)(j_common_ptr, int, JDIMENSION, JDIMENSION) = nullptr;
     // The components of which only the DC coefficients are kept.
     bool dcOnly[MAX_COMPONENTS] = {};
     // The pool of a session that keeps DC coefficients alone and was given none.
