@@ -326,6 +326,8 @@ void WriteJpegs(const fs::path& folder) {
     Put(folder / "jpeg_optimized.jpg", Encode(photo, "jpeg", 30, false, true));
     Put(folder / "jpeg_grey.jpg",
         Encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 60));
+    Put(folder / "jpeg_progressive_grey.jpg",
+        Encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 60, true));
     const QByteArray plain =
         Encode(Sample(30, 20).convertToFormat(QImage::Format_RGB32), "jpeg", 60);
     Put(folder / "jpeg_exif_turned.jpg", plain.left(2) + kExifTurned + plain.mid(2));

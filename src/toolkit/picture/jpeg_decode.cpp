@@ -47,7 +47,7 @@ void ChooseOutputSpace(jpeg_decompress_struct& c) {
 }
 
 // What the decode will hold at its largest: the pixels, the rows libjpeg works on and, for a
-// progressive file, its coefficients for the whole picture.
+// progressive file, its coefficients for the whole picture, or as much of them as it keeps.
 long long WorkingBytes(const Session& s, const QRect& crop, int bytesPerPixel) {
     const jpeg_decompress_struct& c = s.cinfo;
     long long bytes = static_cast<long long>(crop.width()) * crop.height() * bytesPerPixel;

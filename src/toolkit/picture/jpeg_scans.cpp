@@ -143,8 +143,8 @@ class Walk {
             if (!ScanEnd(end, marker)) return Ended();
             if (!kept) Drop(dropFrom_, end);
             // The segments up to the next scan.
-            while (marker != JPEG_SOS_MARKER) {
-                if (marker == JPEG_EOI_MARKER) return Finish(bytes_.Offset());
+            while (marker != kStartOfScan) {
+                if (marker == kEndOfImage) return Finish(bytes_.Offset());
                 if (!Segment(marker) || !NextMarker(marker)) return Ended();
             }
             const long long at = bytes_.Offset() - 2;
@@ -157,9 +157,12 @@ class Walk {
         }
     }
 
+    // The parts of the file to read, once Run has shortened it.
+    std::vector<ByteRange> TakeKept() { return std::move(kept_); }
+
   private:
-    static constexpr unsigned JPEG_SOS_MARKER = 0xDA;
-    static constexpr unsigned JPEG_EOI_MARKER = 0xD9;
+    static constexpr unsigned kStartOfScan = 0xDA;
+    static constexpr unsigned kEndOfImage = 0xD9;
 
     ScanWalk Ended() const { return bytes_.Stopped() ? ScanWalk::kStopped : ScanWalk::kWhole; }
 
@@ -304,10 +307,6 @@ class Walk {
         return ScanWalk::kShortened;
     }
 
-  public:
-    std::vector<ByteRange> kept_;
-
-  private:
     Session& session_;
     const jpeg_decompress_struct& c_;
     Bytes bytes_;
@@ -317,6 +316,7 @@ class Walk {
     int scans_ = 1;
     int bits_[MAX_COMPONENTS][DCTSIZE2];
     bool acTables_[NUM_HUFF_TBLS] = {};
+    std::vector<ByteRange> kept_;
 };
 
 }  // namespace
@@ -340,7 +340,7 @@ ScanWalk ShortenScans(Session& session) {
         std::fill(std::begin(session.dcOnly), std::end(session.dcOnly), false);
         return outcome;
     }
-    source.parts = std::move(walk->kept_);
+    source.parts = walk->TakeKept();
     source.part = 0;
     source.partDone = 0;
     source.bytes_in_buffer = 0;
