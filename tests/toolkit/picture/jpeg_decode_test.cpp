@@ -634,6 +634,11 @@ TEST(JpegEighth, AProgressiveThumbnailReadsOnlyTheScansItNeedsForTheSamePixels) 
     h2v1.v = 1;
     Layout h1v1 = kProgressive;
     h1v1.h = h1v1.v = 1;
+    Layout h1v2 = kProgressive;
+    h1v2.h = 1;
+    Layout h4v1 = kProgressive;
+    h4v1.h = 4;
+    h4v1.v = 1;
     const Layout grey{"grey", JCS_GRAYSCALE, 1, 1, true};
     Layout arithmetic444 = kArithmetic;
     arithmetic444.h = arithmetic444.v = 1;
@@ -658,6 +663,8 @@ TEST(JpegEighth, AProgressiveThumbnailReadsOnlyTheScansItNeedsForTheSamePixels) 
         {"4:2:0", whole, true},
         {"4:2:2", WriteJpeg(scene, h2v1), true},
         {"4:4:4", WriteJpeg(scene, h1v1), true},
+        {"4:4:0", WriteJpeg(scene, h1v2), true},
+        {"4:1:1", WriteJpeg(scene, h4v1), true},
         {"grey", WriteJpeg(scene, grey), true},
         {"arithmetic-coded 4:2:0", WriteJpeg(scene, kArithmetic), true},
         {"arithmetic-coded 4:4:4", WriteJpeg(scene, arithmetic444), true},
