@@ -35,13 +35,10 @@ until_true 10 mountpoint -q "$SHARE" || fail "the medium did not mount"
 smoke_start_display
 smoke_start_program "$SHARE"
 
-info=$(xwininfo -id "$MAIN_WINDOW")
-INNER_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-INNER_Y=$(($(awk '/Absolute upper-left Y/ {print $4}' <<<"$info") + $(awk '/Height:/ {print $2}' <<<"$info") - 297))
+locate_main_inner_area
 # shown_in_button SHOT K R,G,B: the thumbnail of button K is that colour in its upper middle.
 shown_in_button() {
-    local x=$((INNER_X + 146 + ($2 % 2) * 96 + 48)) y=$((INNER_Y + 2 + ($2 / 2) * 88 + 38))
-    [ "$(pixel "$1" "$x" "$y")" = "$3" ]
+    [ "$(pixel "$1" $((INNER_X + $(button_x "$2"))) $((INNER_Y + $(button_y "$2"))))" = "$3" ]
 }
 first_two_shown() {
     smoke_shot after-stop
