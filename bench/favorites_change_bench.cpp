@@ -22,7 +22,7 @@
 #include "favorites_support.h"
 #include "main/frm_main.h"
 #include "toolkit/host/drives.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 #include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;

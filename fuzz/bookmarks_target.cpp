@@ -38,8 +38,10 @@ void CheckEveryLineKept(std::string_view bytes, const favorites::BookmarkFile& f
         const auto& foreign = file.foreignLines;
         // A line with a NUL is kept as it is, as a line that is not code page 932.
         const bool entry = text.Valid() && line.find('\0') == std::string::npos;
-        const bool kept = entry ? file.entries.Contains(text.text)
-                                : std::find(foreign.begin(), foreign.end(), line) != foreign.end();
+        const bool kept =
+            entry ? file.entries.Contains(text.text)
+                  : std::any_of(foreign.begin(), foreign.end(),
+                                [&](const favorites::ForeignLine& f) { return f.bytes == line; });
         if (!kept) fuzzing::Fail("a line of the file was lost: " + line);
     };
     std::string line;

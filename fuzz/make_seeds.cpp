@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -325,9 +326,58 @@ void WriteJpegs(const fs::path& folder) {
     Put(folder / "jpeg_optimized.jpg", Encode(photo, "jpeg", 30, false, true));
     Put(folder / "jpeg_grey.jpg",
         Encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 60));
+    Put(folder / "jpeg_progressive_grey.jpg",
+        Encode(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", 60, true));
     const QByteArray plain =
         Encode(Sample(30, 20).convertToFormat(QImage::Format_RGB32), "jpeg", 60);
     Put(folder / "jpeg_exif_turned.jpg", plain.left(2) + kExifTurned + plain.mid(2));
+}
+
+// A progressive photo of more than one 64 KiB read, with an APP1 after its first scan whose
+// length bytes are the first of the second read.
+QByteArray App1AcrossTheFirstRead() {
+    QImage photo(480, 360, QImage::Format_RGB32);
+    unsigned noise = 1;
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int n = static_cast<int>((noise >> 16) & 7);
+            photo.setPixel(x, y, qRgb((x * 255 / 480 + n) & 255, (y * 255 / 360 + n) & 255, n * 4));
+        }
+    }
+    QByteArray jpeg = Encode(photo, "jpeg", 85, true);
+    const qsizetype second = jpeg.indexOf("\xFF\xDA", jpeg.indexOf("\xFF\xDA") + 2);
+    const qsizetype app1 = 64 * 1024 - 2;
+    const qsizetype padding = app1 - second - 4;
+    if (second < 0 || padding < 0) return jpeg;
+    QByteArray comment("\xFF\xFE", 2);
+    comment += static_cast<char>((padding + 2) >> 8);
+    comment += static_cast<char>((padding + 2) & 0xFF);
+    comment += QByteArray(padding, 'c');
+    return jpeg.left(second) + comment + kExifTurned + jpeg.mid(second);
+}
+
+// The JPEGs to stop, each at a read and at a progress report, whole and reduced: the first
+// byte chooses which, the next two where.
+void WriteStops(const fs::path& folder, const fs::path& pictures) {
+    std::vector<std::pair<std::string, QByteArray>> jpegs;
+    for (const char* name : {"jpeg_baseline.jpg", "jpeg_progressive.jpg", "jpeg_grey.jpg"}) {
+        std::ifstream in(pictures / name, std::ios::binary);
+        jpegs.emplace_back(
+            name, QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    jpegs.emplace_back("jpeg_app1_across_the_first_read.jpg", App1AcrossTheFirstRead());
+    for (const auto& [name, bytes] : jpegs) {
+        for (const int mode : {0, 1, 2, 3}) {
+            for (const int at : {1, 3}) {
+                QByteArray head(3, 0);
+                head[0] = static_cast<char>(mode);
+                head[2] = static_cast<char>(at);
+                Put(folder / (std::to_string(mode) + "_" + std::to_string(at + 1) + "_" + name),
+                    head + bytes);
+            }
+        }
+    }
 }
 
 // --- add.dat --------------------------------------------------------------------------------
@@ -360,10 +410,12 @@ int main(int argc, char** argv) {
     const fs::path root(argv[1]);
     fs::create_directories(root / "pictures");
     fs::create_directories(root / "bookmarks");
+    fs::create_directories(root / "stops");
     WriteBmps(root / "pictures");
     WriteIcons(root / "pictures");
     WriteGifs(root / "pictures");
     WriteJpegs(root / "pictures");
+    WriteStops(root / "stops", root / "pictures");
     WriteBookmarks(root / "bookmarks");
     return 0;
 }

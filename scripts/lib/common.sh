@@ -9,10 +9,16 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libgtest-dev 
     libjpeg62-turbo-dev)
 # The beep is the desktop's bell sound, played through libcanberra.
 BUILD_PACKAGES+=(libcanberra-dev)
+# A test turns the wheel through Qt's entry for the platform's input, in its private headers.
+BUILD_PACKAGES+=(qt6-base-private-dev)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox wmctrl python3-xlib)
+# The frames and buttons that Xfce's window manager gives each window.
+TEST_PACKAGES+=(xfwm4)
 # The package test: cpack's Debian package with its dependencies (dpkg-dev, file), the desktop
 # entry and the AppStream metainfo validated, lintian's checks, and devscripts' hardening-check.
 TEST_PACKAGES+=(dpkg-dev file desktop-file-utils appstream lintian devscripts)
+# A medium that stops answering: a FUSE daemon in Python, unmounted by fusermount3.
+TEST_PACKAGES+=(python3-fusepy fuse3)
 # The interface is compared under these locales, which Debian's locales package generates.
 TEST_PACKAGES+=(locales)
 TEST_LOCALES=(en_US.UTF-8 ja_JP.UTF-8)
@@ -88,10 +94,13 @@ generate_locales() {
     locale-gen >/dev/null
 }
 
+# Options of the configure step; scripts/test adds its own (warnings as errors, the benchmarks).
+BUILD_OPTIONS=(-DORVINDEL_WERROR=OFF)
+
 # build [TARGET...]: configures, then builds the targets named, or everything.
 build() {
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-        >/dev/null
+        "${BUILD_OPTIONS[@]}" >/dev/null
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"

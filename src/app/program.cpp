@@ -27,14 +27,27 @@ Program::Program() {
         Windows{module_, forms_->main, forms_->fullScreen, forms_->addDelete, forms_->about});
     run_ = std::make_unique<thumbs::RunState>();
     favorites_ = std::make_unique<favorites::Favorites>(*windows_);
-    favorites::Favorites& favorites = *favorites_;
-    main_window::Bind(*windows_, {&forms_->about, &forms_->fullScreen, &forms_->addDelete,
-                                  [&favorites] { favorites.bookMarks.LoadBookMarks(); },
-                                  [&favorites] { favorites.bookMarks.SaveBookMarks(); }});
+    BindStartAndShutdown();
+    main_window::Bind(*windows_);
     viewer::Bind(*windows_);
     thumbs::Bind(*windows_, *run_);
-    favorites::Bind(*windows_, favorites);
+    favorites::Bind(*windows_, *favorites_);
     about::Bind(*windows_);
+}
+
+// The main window's start-up ends with the favorites' load, and its shutdown begins with their
+// save, before the other windows go.
+void Program::BindStartAndShutdown() {
+    Forms& f = *forms_;
+    favorites::BookMarks& bookMarks = favorites_->bookMarks;
+    f.main.OnLoad = [&f, &bookMarks] {
+        f.main.Form_Load(f.about, f.fullScreen);
+        bookMarks.LoadBookMarks();
+    };
+    f.main.OnUnload = [&f, &bookMarks](bool& cancel) {
+        bookMarks.SaveBookMarks();
+        f.main.Form_Unload(cancel, f.fullScreen, f.addDelete, f.about);
+    };
 }
 
 Program::~Program() = default;

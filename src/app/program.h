@@ -35,6 +35,7 @@ class Program {
 
   private:
     struct Forms;
+    void BindStartAndShutdown();
     // Members go in the reverse order: the forms first, with the handlers their controls hold,
     // so that no handler outlives what it reaches.
     Module module_;

@@ -3,7 +3,7 @@
 #include "favorites/bookmark_place.h"
 #include "favorites/frm_add_delete.h"
 #include "main/frm_main.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 namespace favorites {
 

@@ -1,8 +1,9 @@
 #include "favorites/bookmark_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "toolkit/host/ansi.h"
@@ -36,60 +37,19 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-// The foreign lines kept so far, by hash, in one flat table: a line costs one probe into it as a
-// rule, and the slots lie side by side rather than a node a line over the heap, so that a line of
-// a large file costs what a line of a small one does.
-class KeptLines {
-  public:
-    // `lines` outlives the table, which names its lines by their index.
-    KeptLines(const std::vector<std::string_view>& lines) : lines_(lines) {
-        std::size_t size = 16;
-        while (size < lines.size() * 2) size *= 2;
-        slots_.resize(size);
-        mask_ = size - 1;
-    }
-
-    // Whether lines_[index] is the first of its bytes; remembers it.
-    bool Insert(std::uint32_t index) {
-        const std::string_view line = lines_[index];
-        const std::size_t hash = std::hash<std::string_view>{}(line);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            Slot& slot = slots_[at];
-            if (slot.indexPlusOne == 0) {
-                slot = {hash, index + 1};
-                return true;
-            }
-            if (slot.hash == hash && lines_[slot.indexPlusOne - 1] == line) return false;
-        }
-    }
-
-  private:
-    struct Slot {
-        std::size_t hash = 0;
-        std::uint32_t indexPlusOne = 0;  // 0: empty
-    };
-    const std::vector<std::string_view>& lines_;
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-};
-
 }  // namespace
 
 BookmarkFile ParseBookmarks(std::string_view bytes) {
     BookmarkFile file;
-    // Views into `bytes`, which outlives the loop; a search of the list itself would make a large
-    // file take quadratic time.
-    const std::vector<std::string_view> lines = SplitLines(bytes);
-    KeptLines keptForeign(lines);
-    for (std::uint32_t index = 0; index < lines.size(); ++index) {
-        const std::string_view line = lines[index];
+    for (const std::string_view line : SplitLines(bytes)) {
         if (line.empty()) continue;
         // Code page 932 takes a NUL as a character, but the host cuts a path there: such an
         // entry would show one folder and enter another.
         const bool hasNul = line.find('\0') != std::string_view::npos;
         const toolkit::AnsiText decoded = hasNul ? toolkit::AnsiText{} : toolkit::FromAnsi(line);
         if (hasNul || !decoded.Valid()) {
-            if (keptForeign.Insert(index)) file.foreignLines.emplace_back(line);
+            file.foreignLines.push_back(
+                {static_cast<std::size_t>(file.entries.Count()), std::string(line)});
             continue;
         }
         file.entries.Add(decoded.text, decoded.text);
@@ -98,8 +58,17 @@ BookmarkFile ParseBookmarks(std::string_view bytes) {
 }
 
 std::string FormatBookmarks(const toolkit::Collection& entries,
-                            const std::vector<std::string>& foreignLines) {
+                            const std::vector<ForeignLine>& foreignLines) {
     std::string bytes;
+    auto foreign = foreignLines.begin();
+    const auto writeForeign = [&](std::size_t upTo) {
+        for (; foreign != foreignLines.end() && foreign->after <= upTo; ++foreign) {
+            bytes += foreign->bytes;
+            bytes += kLineEnd;
+        }
+    };
+    writeForeign(0);
+    std::size_t written = 0;
     for (const std::string& entry : entries) {
         const toolkit::AnsiBytes encoded = toolkit::ToAnsi(entry);
         if (!encoded.Complete()) {
@@ -110,12 +79,44 @@ std::string FormatBookmarks(const toolkit::Collection& entries,
         }
         bytes += encoded.bytes;
         bytes += kLineEnd;
+        writeForeign(++written);
     }
-    for (const std::string& line : foreignLines) {
-        bytes += line;
-        bytes += kLineEnd;
-    }
+    writeForeign(SIZE_MAX);
     return bytes;
+}
+
+void PlaceForeignLines(const std::vector<std::string>& was, std::vector<ForeignLine>& foreignLines,
+                       const toolkit::Collection& now) {
+    if (foreignLines.empty()) return;
+    std::unordered_map<std::string, std::size_t> position;
+    position.reserve(static_cast<std::size_t>(now.Count()));
+    std::size_t count = 0;
+    for (const std::string& entry : now)
+        position.emplace(toolkit::Collection::FoldKey(entry), ++count);
+    // placeAfter[k]: where a line that followed the file's first k entries goes in `now`: after
+    // the last of them that is still there, and never before a line ahead of it.
+    std::vector<std::size_t> placeAfter(was.size() + 1, 0);
+    for (std::size_t k = 1; k <= was.size(); ++k) {
+        const auto found = position.find(toolkit::Collection::FoldKey(was[k - 1]));
+        placeAfter[k] = std::max(placeAfter[k - 1], found == position.end() ? 0 : found->second);
+    }
+    placeAfter[was.size()] = count;
+    for (ForeignLine& line : foreignLines) {
+        line.after = placeAfter[std::min(line.after, was.size())];
+    }
+}
+
+BookmarkFile RecoverBookmarks(std::string_view kept, std::string_view written) {
+    BookmarkFile file = ParseBookmarks(kept);
+    const std::size_t lastEnd = written.find_last_of("\r\n");
+    written = written.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
+    const auto keptCount = static_cast<std::size_t>(file.entries.Count());
+    for (const std::string& entry : ParseBookmarks(written).entries) file.entries.Add(entry, entry);
+    // The lines after the last entry stay after every entry.
+    for (ForeignLine& line : file.foreignLines) {
+        if (line.after == keptCount) line.after = static_cast<std::size_t>(file.entries.Count());
+    }
+    return file;
 }
 
 toolkit::Collection MergeBookmarks(const toolkit::Collection& onDisk,
@@ -191,10 +192,10 @@ void AddName(std::string_view name, EntryText& result) {
         const toolkit::AnsiText rest = toolkit::FromAnsi(name.substr(at));
         if (rest.Valid()) break;
         at += *rest.invalidAt;
-        Note(result.unencodable, ByteValue(name[at]));
+        Note(result.strayBytes, ByteValue(name[at]));
         ++at;
     }
-    if (result.unencodable.empty()) {
+    if (result.strayBytes.empty()) {
         // Each byte reads as code page 932, yet they would not come back the same.
         for (const std::string& character : toolkit::ToAnsi(decoded.text).unencodable) {
             Note(result.unencodable, character);

@@ -26,13 +26,23 @@ bool IsRegistered(const toolkit::Collection& colBookMark, const std::string& pat
 }
 
 // The favorites file is code page 932; a name from a system with another character set may hold
-// characters it has no code for, and writing those as anything else would give another path.
-std::string CannotRegister(const std::vector<std::string>& characters) {
-    std::string quoted;
-    for (const std::string& character : characters) quoted += "「" + character + "」";
+// characters it has no code for, or bytes that are no character at all, and writing those as
+// anything else would give another path.
+std::string CannotRegister(const EntryText& p) {
+    const auto quoted = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const std::string& item : items) text += "「" + item + "」";
+        return text;
+    };
+    std::string what;
+    if (!p.unencodable.empty()) what = "シフト JIS で表せない文字 " + quoted(p.unencodable);
+    if (!p.strayBytes.empty()) {
+        if (!what.empty()) what += " と、";
+        what += "シフト JIS としても UTF-8 としても読めないバイト " + quoted(p.strayBytes);
+    }
     return "このフォルダのパスはお気に入りに登録できません。\r\nお気に入りのファイルはシフト JIS "
-           "で保存されますが、パスにシフト JIS で表せない文字 " +
-           quoted + " が含まれています。";
+           "で保存されますが、パスに" +
+           what + " が含まれています。";
 }
 
 // The favorites file holds a path a line: one that breaks the line would be read back as two.
@@ -76,15 +86,17 @@ void BookMarkMenu::mnuBookMark_Click() {
     main_.mnuBookMark_Del.SetEnabled(module_.colBookMark.Count() > 0);
 }
 
-// The menu changes only by the new item, and the file is saved at once.
+// The menu changes only by the new item, and the file is saved at once. Whether the folder is
+// registered is asked of the list as the file holds it: another copy may have deleted it.
 void BookMarkMenu::mnuBookMark_Add_Click() {
     const EntryText p = EntryForPath(main_.Dir.Path());
+    bookMarks_.ReadChanges();
     if (IsRegistered(module_.colBookMark, p.entry)) {
         toolkit::MsgBox(kAlreadyRegistered, toolkit::MessageIcon::Warning);
     } else if (p.entry.find_first_of("\r\n") != std::string::npos) {
         toolkit::MsgBox(kLineBreak, toolkit::MessageIcon::Warning);
     } else if (!p.Complete()) {
-        toolkit::MsgBox(CannotRegister(p.unencodable), toolkit::MessageIcon::Warning);
+        toolkit::MsgBox(CannotRegister(p), toolkit::MessageIcon::Warning);
     } else {
         module_.colBookMark.Add(p.entry, p.entry);
         bookMarks_.SaveBookMarks();

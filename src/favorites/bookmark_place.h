@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 namespace favorites {
 

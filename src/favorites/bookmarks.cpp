@@ -15,6 +15,12 @@ const char* const kNotSaved = "お気に入りを保存できませんでした�
 const char* const kNowhere =
     "実行ファイルのフォルダもユーザーの設定フォルダも、このプログラムのパスでは表せません。";
 const char* const kCopyName = "add.dat.bak";
+const char* const kMayBeDamaged = "このファイルは壊れている可能性があります。";
+const char* const kCopyLeft = "書き込む前の一覧のコピーを次の場所に残しました。";
+const char* const kUnfinished = "お気に入りの前回の保存が終わっていません。";
+const char* const kReadTheCopy =
+    "書き込む前の一覧のコピーも読み込みました。\r\n"
+    "コピーは次の保存が終わるまで次の場所に残ります。";
 
 // The hourglass while a large list is read and written.
 class Hourglass {
@@ -59,54 +65,117 @@ std::optional<std::string> BookMarks::ReadFile() const {
     return bytes;
 }
 
+bool BookMarks::CopyExists() const {
+    return !CopyPath().empty() && toolkit::StampOf(CopyPath()).has_value();
+}
+
+std::optional<BookmarkFile> BookMarks::ReadNow() {
+    std::optional<std::string> bytes = ReadFile();
+    std::optional<std::string> kept;
+    if (!CopyPath().empty()) {
+        try {
+            kept = toolkit::ReadWholeFile(CopyPath());
+        } catch (const toolkit::Error&) {
+            // Unreadable, it is no list: the file is all there is.
+        }
+    }
+    damaged_ = kept.has_value();
+    if (kept) return RecoverBookmarks(*kept, bytes.value_or(std::string()));
+    if (!bytes) return std::nullopt;
+    return ParseBookmarks(*bytes);
+}
+
+void BookMarks::TakeFile(BookmarkFile now) {
+    module_.colBookMark = MergeBookmarks(now.entries, synced_, module_.colBookMark);
+    synced_.assign(now.entries.begin(), now.entries.end());
+    foreignLines_ = std::move(now.foreignLines);
+}
+
 void BookMarks::LoadBookMarks() {
     if (place_.folder.empty()) return;
-    std::optional<std::string> bytes;
+    std::optional<BookmarkFile> file;
     // Taken first: a save by another copy after it makes the next save read the file again.
     const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
     try {
-        bytes = ReadFile();
+        file = ReadNow();
     } catch (const toolkit::Error&) {
         // Saving reads it again, and writes nothing over a file it cannot read.
         return;
     }
-    if (!bytes) return;  // the first run
-    const Hourglass hourglass;
-    BookmarkFile file = ParseBookmarks(*bytes);
-    for (const std::string& entry : file.entries) {
-        // Each item follows its entry at once, so list and menu agree after every line.
-        if (module_.colBookMark.Add(entry, entry)) ShowItem(module_.colBookMark.Count());
+    if (!file) return;  // the first run
+    {
+        const Hourglass hourglass;
+        for (const std::string& entry : file->entries) {
+            // Each item follows its entry at once, so list and menu agree after every line.
+            if (module_.colBookMark.Add(entry, entry)) ShowItem(module_.colBookMark.Count());
+        }
+        synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
+        foreignLines_ = std::move(file->foreignLines);
+        stamp_ = stamp;
     }
-    synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
-    foreignLines_ = std::move(file.foreignLines);
-    stamp_ = stamp;
+    if (damaged_) {
+        toolkit::MsgBox(std::string(kUnfinished) + "\r\n" + FilePath() + "\r\n" + kMayBeDamaged +
+                            "\r\n" + kReadTheCopy + "\r\n" + CopyPath(),
+                        toolkit::MessageIcon::Warning);
+    }
+}
+
+void BookMarks::Lock(std::optional<toolkit::FileLock>& lock) {
+    try {
+        lock.emplace(FilePath(),
+                     lockHeld_ ? std::chrono::milliseconds(0) : toolkit::FileLock::kPatience,
+                     [] { toolkit::KeepWindowsPainted(); });
+    } catch (const toolkit::LockHeld&) {
+        lockHeld_ = true;
+        throw;
+    }
+    lockHeld_ = false;
 }
 
 void BookMarks::Save() {
     if (place_.userFolder) toolkit::CreateFolders(place_.folder);
-    const toolkit::FileLock lock(FilePath());
+    std::optional<toolkit::FileLock> lock;
+    Lock(lock);
     // What is there now, another copy's saves included; a file that cannot be read is not
-    // written over by a list that lacks its entries.
+    // written over by a list that lacks its entries. While nobody saved since, the file holds
+    // what this copy last had.
     const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
-    if (!damaged_ && stamp && stamp == stamp_) {
-        // Nobody saved since: the file holds what this copy last had, so the list is the result.
+    if (damaged_ || CopyExists() || !stamp || stamp != stamp_) {
+        stamp_.reset();
+        std::optional<BookmarkFile> now = ReadNow();
+        TakeFile(now ? std::move(*now) : BookmarkFile{});
+    }
+    PlaceForeignLines(synced_, foreignLines_, module_.colBookMark);
+    try {
         toolkit::ReplaceFile(FilePath(), FormatBookmarks(module_.colBookMark, foreignLines_),
                              CopyPath());
-    } else {
-        std::optional<std::string> bytes;
-        if (damaged_) bytes = toolkit::ReadWholeFile(CopyPath());
-        if (!bytes) bytes = ReadFile();
-        BookmarkFile now = ParseBookmarks(bytes.value_or(std::string()));
-        toolkit::Collection merged = MergeBookmarks(now.entries, synced_, module_.colBookMark);
-        // The lines the file holds now are the ones to keep, whether or not the write succeeds.
-        foreignLines_ = std::move(now.foreignLines);
+    } catch (const toolkit::Error&) {
+        // The lines are placed among the list, which the file does not hold: the next save reads
+        // the file again.
         stamp_.reset();
-        toolkit::ReplaceFile(FilePath(), FormatBookmarks(merged, foreignLines_), CopyPath());
-        module_.colBookMark = std::move(merged);
+        throw;
     }
     synced_.assign(module_.colBookMark.begin(), module_.colBookMark.end());
     stamp_ = toolkit::StampOf(FilePath());
     damaged_ = false;
+}
+
+void BookMarks::ReadChanges() {
+    if (place_.folder.empty()) return;
+    try {
+        const Hourglass hourglass;
+        std::optional<toolkit::FileLock> lock;
+        Lock(lock);
+        const std::optional<toolkit::FileStamp> stamp = toolkit::StampOf(FilePath());
+        if (!damaged_ && !CopyExists() && stamp && stamp == stamp_) return;
+        std::optional<BookmarkFile> now = ReadNow();
+        if (!now) return;  // no file: nothing was saved to take
+        TakeFile(std::move(*now));
+        stamp_ = stamp;
+    } catch (const toolkit::Error&) {
+        return;
+    }
+    UpdateBookMarkMenu();
 }
 
 void BookMarks::SaveBookMarks() {
@@ -125,15 +194,13 @@ void BookMarks::SaveBookMarks() {
         const Hourglass hourglass;
         try {
             Save();
-        } catch (const toolkit::DamagedFile& error) {
-            damaged_ = !error.Copy().empty();
-            failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description() +
-                      "\r\nこのファイルは壊れている可能性があります。";
-            if (!error.Copy().empty()) {
-                failure += "書き込む前の一覧のコピーを次の場所に残しました。\r\n" + error.Copy();
-            }
         } catch (const toolkit::Error& error) {
             failure = std::string(kNotSaved) + "\r\n" + FilePath() + "\r\n" + error.Description();
+            const auto* damaged = dynamic_cast<const toolkit::DamagedFile*>(&error);
+            if (damaged && !damaged->Copy().empty()) damaged_ = true;
+            // Said at each failure until a save finishes: the file stays as the failure left it.
+            if (damaged != nullptr || damaged_) failure += "\r\n" + std::string(kMayBeDamaged);
+            if (damaged_) failure += "\r\n" + std::string(kCopyLeft) + "\r\n" + CopyPath();
         }
         UpdateBookMarkMenu();
     }

@@ -5,8 +5,8 @@
 
 namespace main_window {
 
-// Connects the main window's own handlers to its events; `links` is what its start-up and
-// shutdown reach beyond it.
-void Bind(app::Windows windows, const MainLinks& links);
+// Connects the main window's browsing handlers to its events; its Load and Unload reach the
+// other windows and the favorites, and the program connects them.
+void Bind(app::Windows windows);
 
 }  // namespace main_window

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/host/error.h"
+#include "toolkit/picture/formats.h"
 #include "toolkit/picture/resources.h"
 #include "toolkit/window/application.h"
 
@@ -11,8 +12,6 @@ namespace main_window {
 using toolkit::Twips;
 
 namespace {
-constexpr const char* kPicturePattern = "*.bmp;*.gif;*.jpeg;*.jpg;*.ico;*.cur";
-
 toolkit::PictureBoxStyle HiddenCanvas() {
     toolkit::PictureBoxStyle style;
     style.autoSize = true;
@@ -66,7 +65,7 @@ frmMain::frmMain(app::Module& module)
       mnuHelp_About(mnuHelp, "バージョン情報(&A)"),
       module_(module) {
     SetIcon(toolkit::ResourcePicture("orvindel-icon.png"));
-    File.SetPattern(kPicturePattern);
+    File.SetPattern(toolkit::PicturePattern());
     Picture3.SetVisible(false);
     Picture2.SetVisible(false);
     Picture4.SetToolTip("プロセスバー");
@@ -98,9 +97,9 @@ frmMain::frmMain(app::Module& module)
 
 frmMain::~frmMain() = default;
 
-void frmMain::Form_Load(const MainLinks& links) {
-    if (links.about) links.about->Hide();
-    if (links.fullScreen) links.fullScreen->Hide();
+void frmMain::Form_Load(toolkit::Form& about, toolkit::Form& fullScreen) {
+    about.Hide();
+    fullScreen.Hide();
     module_.intLastButton = 5;
     module_.strDrive = Drive.Drive();
     for (int i = 0; i <= module_.intLastButton; ++i) Command1(i).SetVisible(false);
@@ -110,18 +109,15 @@ void frmMain::Form_Load(const MainLinks& links) {
     // The folder list may already have shown that folder, so no Change came: fill the rest now.
     if (Dir.Path() == before) Dir_Change();
     VScroll1.SetEnabled(false);
-    if (links.fullScreen) {
-        links.fullScreen->SetWidthTwips(toolkit::ScreenWidthTwips());
-        links.fullScreen->SetHeightTwips(toolkit::ScreenHeightTwips());
-    }
-    if (links.LoadBookMarks) links.LoadBookMarks();
+    fullScreen.SetWidthTwips(toolkit::ScreenWidthTwips());
+    fullScreen.SetHeightTwips(toolkit::ScreenHeightTwips());
 }
 
-void frmMain::Form_Unload(bool& /*cancel*/, const MainLinks& links) {
-    if (links.SaveBookMarks) links.SaveBookMarks();
-    if (links.fullScreen) links.fullScreen->Unload();
-    if (links.addDelete) links.addDelete->Unload();
-    if (links.about) links.about->Unload();
+void frmMain::Form_Unload(bool& /*cancel*/, toolkit::Form& fullScreen, toolkit::Form& addDelete,
+                          toolkit::Form& about) {
+    fullScreen.Unload();
+    addDelete.Unload();
+    about.Unload();
 }
 
 void frmMain::Drive_Change() {

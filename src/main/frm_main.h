@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,16 +12,6 @@
 #include "toolkit/window/widgets.h"
 
 namespace main_window {
-
-// What the main window's start-up and shutdown reach beyond its own controls; the program fills
-// it in and hands it to Bind, and a step whose window or list is not given does nothing.
-struct MainLinks {
-    toolkit::Form* about = nullptr;
-    toolkit::Form* fullScreen = nullptr;
-    toolkit::Form* addDelete = nullptr;
-    std::function<void()> LoadBookMarks;
-    std::function<void()> SaveBookMarks;
-};
 
 // The main window: the three lists on the left, the thumbnail grid on the right, the progress
 // box, Stop, Show and the count along the bottom.
@@ -60,9 +49,11 @@ class frmMain : public toolkit::Form {
     toolkit::CommandButton& Command1(int index) { return *command1_.at(index); }
     int Command1Count() const { return static_cast<int>(command1_.size()); }
 
-    // The handlers; main_window::Bind connects them.
-    void Form_Load(const MainLinks& links);
-    void Form_Unload(bool& cancel, const MainLinks& links);
+    // The handlers. Start-up and shutdown reach the other windows, and the favorites after and
+    // before them, so the program binds those two; main_window::Bind connects the rest.
+    void Form_Load(toolkit::Form& about, toolkit::Form& fullScreen);
+    void Form_Unload(bool& cancel, toolkit::Form& fullScreen, toolkit::Form& addDelete,
+                     toolkit::Form& about);
     void Drive_Change();
     void Dir_Change();
 

@@ -47,6 +47,15 @@ void frmFullScreen::File_Click() {
     try {
         // Only the part of a large picture that the screen shows is decoded.
         Picture1.SetPicture(pictures_.Load(path, InnerWidth(), InnerHeight()));
+    } catch (const toolkit::MediumGone& error) {
+        // The rest of the folder went with it: said once, as a drive that cannot be entered
+        // is, and the viewer closes instead of stepping on from file to file.
+        toolkit::SetScreenMousePointer(toolkit::MousePointer::Default);
+        Picture1.SetPicture(toolkit::Picture());
+        pictures_.Clear();
+        Hide();
+        toolkit::MsgBox("エラー\r\n" + error.Description(), toolkit::MessageIcon::Critical);
+        return;
     } catch (const toolkit::Error&) {
         // Damaged, removed since it was listed, or too large: say so in place of the picture,
         // so that the arrow keys can step on past it.

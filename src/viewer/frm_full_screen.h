@@ -31,8 +31,8 @@ class frmFullScreen : public toolkit::Form {
     void FetchNeighbours();
 
     toolkit::FileList* file_ = nullptr;
-    // The two neighbours, within 1 GiB: two pictures of a hundred megapixels.
-    toolkit::CentredPictures pictures_{toolkit::FetchLimits{2, 1LL << 30}};
+    // The two neighbours on one worker, within 1 GiB: two pictures of a hundred megapixels.
+    toolkit::CentredPictures pictures_{toolkit::AheadLimits{1, 2, 1LL << 30}};
     int direction_ = 1;  // of the last step: +1 to the right, -1 to the left
 };
 

@@ -19,7 +19,7 @@
 #include "app/program.h"
 #include "main/frm_main.h"
 #include "support/fixtures.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 #include "toolkit/window/application.h"
 
 namespace {

@@ -104,15 +104,106 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line that is not code page 932 (here: Latin-1 from another system, a cut-off lead byte, a
 // byte no code page 932 character starts with) is no entry, yet the lines after it are read,
-// and the next save writes it back byte for byte, so that nothing of the file is lost.
+// and the next save writes it back byte for byte where it stood, as often as it stands.
 TEST(BookmarkFile, LinesThatAreNotCodePage932AreKeptAsTheyAre) {
     const std::string bytes =
         "C:\\a\r\nC:\\Caf\xE9\r\nD:\\\x89\xE6\x91\x9C\r\nC:\\\x80x\r\nC:\\Caf\xE9\r\nC:\\b\r\n";
     const favorites::BookmarkFile file = favorites::ParseBookmarks(bytes);
     EXPECT_EQ(Entries(file), (std::vector<std::string>{"C:\\a", "D:\\画像", "C:\\b"}));
-    EXPECT_EQ(file.foreignLines, (std::vector<std::string>{"C:\\Caf\xE9", "C:\\\x80x"}));
-    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines),
-              "C:\\a\r\nD:\\\x89\xE6\x91\x9C\r\nC:\\b\r\nC:\\Caf\xE9\r\nC:\\\x80x\r\n");
+    EXPECT_EQ(file.foreignLines, (std::vector<favorites::ForeignLine>{
+                                     {1, "C:\\Caf\xE9"}, {2, "C:\\\x80x"}, {2, "C:\\Caf\xE9"}}));
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines), bytes);
+}
+
+// Shapes of add.dat with lines the program cannot read (F: not code page 932, N: a NUL in it)
+// among the entries: a save of the list as it was read writes the same bytes, and a registration
+// or a deletion moves no other line.
+struct Shape {
+    const char* what;
+    std::string bytes;
+    std::string registered;  // after C:\new is registered
+    const char* deleted;     // the entry deleted
+    std::string afterDeletion;
+};
+
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.what; }
+
+class BookmarkFileShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(BookmarkFileShapes, KeepEveryLineWhereItStood) {
+    const Shape& c = GetParam();
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(c.bytes);
+    const std::vector<std::string> was = Entries(file);
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines), c.bytes)
+        << "nothing changed";
+    const auto placedAmong = [&](const toolkit::Collection& now) {
+        std::vector<favorites::ForeignLine> lines = file.foreignLines;
+        favorites::PlaceForeignLines(was, lines, now);
+        return lines;
+    };
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, placedAmong(file.entries)), c.bytes)
+        << "nothing changed, placed again";
+
+    toolkit::Collection registered = file.entries;
+    registered.Add("C:\\new", "C:\\new");
+    EXPECT_EQ(favorites::FormatBookmarks(registered, placedAmong(registered)), c.registered);
+
+    toolkit::Collection deleted = file.entries;
+    deleted.Remove(c.deleted);
+    const std::vector<favorites::ForeignLine> placed = placedAmong(deleted);
+    EXPECT_EQ(favorites::FormatBookmarks(deleted, placed), c.afterDeletion);
+    // Read back, the file places its lines as they were placed.
+    const favorites::BookmarkFile again = favorites::ParseBookmarks(c.afterDeletion);
+    EXPECT_EQ(again.foreignLines, placed);
+}
+
+const std::string kNul("C:\\x\0y", 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    AddDat, BookmarkFileShapes,
+    testing::Values(
+        Shape{"entries only", "C:\\a\r\nC:\\b\r\nC:\\c\r\n",
+              "C:\\a\r\nC:\\b\r\nC:\\c\r\nC:\\new\r\n", "C:\\b", "C:\\a\r\nC:\\c\r\n"},
+        Shape{"a foreign line first", "\xFF\r\nC:\\a\r\nC:\\b\r\n",
+              "\xFF\r\nC:\\a\r\nC:\\b\r\nC:\\new\r\n", "C:\\a", "\xFF\r\nC:\\b\r\n"},
+        Shape{"a foreign line in the middle", "C:\\a\r\n\xFF\r\nC:\\b\r\n",
+              "C:\\a\r\n\xFF\r\nC:\\b\r\nC:\\new\r\n", "C:\\a", "\xFF\r\nC:\\b\r\n"},
+        Shape{"a foreign line last", "C:\\a\r\nC:\\b\r\n\xFF\r\n",
+              "C:\\a\r\nC:\\b\r\nC:\\new\r\n\xFF\r\n", "C:\\b", "C:\\a\r\n\xFF\r\n"},
+        Shape{"a NUL line in the middle", "C:\\a\r\n" + kNul + "\r\nC:\\b\r\nC:\\c\r\n",
+              "C:\\a\r\n" + kNul + "\r\nC:\\b\r\nC:\\c\r\nC:\\new\r\n", "C:\\b",
+              "C:\\a\r\n" + kNul + "\r\nC:\\c\r\n"},
+        Shape{"repeated identical foreign lines",
+              "\x80\r\n\x80\r\nC:\\a\r\n\x80\r\nC:\\b\r\n\x80\r\n\x80\r\n",
+              "\x80\r\n\x80\r\nC:\\a\r\n\x80\r\nC:\\b\r\nC:\\new\r\n\x80\r\n\x80\r\n", "C:\\a",
+              "\x80\r\n\x80\r\n\x80\r\nC:\\b\r\n\x80\r\n\x80\r\n"},
+        Shape{"a run between every two entries",
+              "\x81\r\nC:\\a\r\n\x82\r\n\x83\r\nC:\\b\r\n\x84\r\nC:\\c\r\n\x85\r\n",
+              "\x81\r\nC:\\a\r\n\x82\r\n\x83\r\nC:\\b\r\n\x84\r\nC:\\c\r\nC:\\new\r\n\x85\r\n",
+              "C:\\b", "\x81\r\nC:\\a\r\n\x82\r\n\x83\r\n\x84\r\nC:\\c\r\n\x85\r\n"},
+        Shape{"the last entry deleted before a foreign line", "C:\\a\r\nC:\\b\r\n\xFF\r\n",
+              "C:\\a\r\nC:\\b\r\nC:\\new\r\n\xFF\r\n", "C:\\B", "C:\\a\r\n\xFF\r\n"},
+        Shape{"foreign lines only", "\xFF\r\n\xFF\r\n", "C:\\new\r\n\xFF\r\n\xFF\r\n", "C:\\x",
+              "\xFF\r\n\xFF\r\n"},
+        Shape{"the program's own Shift-JIS entries around Latin-1",
+              "D:\\\x89\xE6\x91\x9C\r\nC:\\Caf\xE9\r\nD:\\\x83\x74\x83\x48\r\n",
+              "D:\\\x89\xE6\x91\x9C\r\nC:\\Caf\xE9\r\nD:\\\x83\x74\x83\x48\r\nC:\\new\r\n",
+              "D:\\画像", "C:\\Caf\xE9\r\nD:\\\x83\x74\x83\x48\r\n"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// 200,000 copies of one foreign line are 200,000 lines after a save.
+TEST(BookmarkFile, EveryRepeatOfAForeignLineIsKept) {
+    std::string bytes = "C:\\a\r\n";
+    for (int i = 0; i < 200'000; ++i) bytes += "C:\\Caf\xE9\r\n";
+    bytes += "C:\\b\r\n";
+    const favorites::BookmarkFile file = favorites::ParseBookmarks(bytes);
+    EXPECT_EQ(file.foreignLines.size(), 200'000u);
+    EXPECT_EQ(favorites::FormatBookmarks(file.entries, file.foreignLines), bytes);
 }
 
 // A character without a code, or a line break that would read back as two entries.

@@ -9,7 +9,7 @@
 #include "support/fixtures.h"
 #include "support/permissions.h"
 #include "toolkit/host/drives.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 #include "toolkit/window/application.h"
 
 namespace fs = std::filesystem;

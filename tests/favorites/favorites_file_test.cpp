@@ -65,10 +65,10 @@ TEST_F(FavoritesFileTest, HandEditedFilesLoadAndSaveSo) {
          "\r\nC:\\a\r\n\r\nc:\\A\r\nC:\\b\r\nC:\\a\r\n\r\n",
          {"C:\\a", "C:\\b"},
          "C:\\a\r\nC:\\b\r\n"},
-        {"a line that is not code page 932",
+        {"a line that is not code page 932, kept where it stood",
          "C:\\Caf\xE9\r\nC:\\b\r\n",
          {"C:\\b"},
-         "C:\\b\r\nC:\\Caf\xE9\r\n"},
+         "C:\\Caf\xE9\r\nC:\\b\r\n"},
         {"an empty file", "", {}, ""},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@
 
 #include "favorites/frm_add_delete.h"
 #include "support/program_fixture.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 namespace testsupport {
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "favorites/bookmark_place.h"
+#include "favorites/bookmarks.h"
 #include "favorites_fixture.h"
+#include "toolkit/host/program_folders.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;
@@ -63,22 +66,67 @@ TEST_F(FavoritesMenuTest, RegisteringAgainOrByCaseVariantWarnsAndAddsNothing) {
     }
 }
 
+// Two copies on one add.dat: whether a folder is registered is asked of the file as it is, not
+// of a list another copy changed under it.
+TEST_F(FavoritesMenuTest, RegisteringAsksTheListAsTheFileHoldsIt) {
+    WriteBytes(AddDat(), "C:\\a\r\nC:\\x\r\n");
+    MakeFolder("x");
+    MakeFolder("y");
+    StartProgram();
+    // The other copy, with a list of its own on the same file.
+    app::Program other;
+    favorites::BookMarks otherList(other.module(), other.Main().mnuBookMark_Fold,
+                                   favorites::PlaceBookmarks(toolkit::Folders()));
+    otherList.LoadBookMarks();
+    ASSERT_EQ(other.module().colBookMark.Count(), 2);
+    {
+        SCOPED_TRACE("the other copy deleted C:\\x, which this copy's menu still lists");
+        other.module().colBookMark.Remove("C:\\x");
+        otherList.SaveBookMarks();
+        ASSERT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x"}));
+        MessageBoxes boxes;
+        Register("x");
+        EXPECT_TRUE(boxes.All().empty()) << boxes.All()[0].text;
+        EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x"}));
+    }
+    {
+        SCOPED_TRACE("the other copy registered C:\\y, which this copy's menu does not list");
+        other.module().colBookMark.Add("C:\\y", "C:\\y");
+        otherList.SaveBookMarks();
+        ASSERT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\nC:\\y\r\n");
+        MessageBoxes boxes;
+        Register("Y");
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(boxes.All()[0].text, kAlreadyRegistered);
+        EXPECT_EQ(testsupport::ReadBytes(AddDat()), "C:\\a\r\nC:\\x\r\nC:\\y\r\n");
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\x", "C:\\y"}));
+    }
+    otherList.ClearBookMarkMenu();
+}
+
 // add.dat is code page 932, a path a line: a folder it cannot hold (a character without a code,
 // a line break that would read back as two favorites) is not registered, and the warning names
 // the reason.
 TEST_F(FavoritesMenuTest, AFolderAddDatCannotHoldIsNotRegisteredAndTheWarningSaysWhy) {
+    fs::create_directories(HostC("Café") / "x\xFF");
     StartProgram();
     Register("Photos");
-    for (const auto& [name, why] :
-         std::vector<std::pair<std::string, std::string>>{{"Café", "「é」"},
-                                                          {"¥100", "「¥」"},
-                                                          {"한국어", "「한」「국」「어」"},
-                                                          {"two\nlines", "改行"},
-                                                          {"carriage\rreturn", "改行"},
-                                                          {"both\r\n", "改行"},
-                                                          // neither UTF-8 nor code page 932
-                                                          {"stray\xFF", "「0xFF」"},
-                                                          {"\x83\x74\xA0", "「0xA0」"}}) {
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"Café", "文字 「é」 が"},
+             {"¥100", "文字 「¥」 が"},
+             {"한국어", "文字 「한」「국」「어」 が"},
+             {"two\nlines", "改行"},
+             {"carriage\rreturn", "改行"},
+             {"both\r\n", "改行"},
+             // neither UTF-8 nor code page 932: a byte, not a character
+             {"stray\xFF", "パスにシフト JIS としても UTF-8 としても読めないバイト 「0xFF」 が"},
+             {"\x83\x74\xA0", "読めないバイト 「0xA0」 が"},
+             // one name of each kind
+             {"C:\\Café\\x\xFF",
+              "表せない文字 「é」 と、シフト JIS としても UTF-8 としても"
+              "読めないバイト 「0xFF」 が"}}) {
         SCOPED_TRACE(name);
         MessageBoxes boxes;
         Register(name);

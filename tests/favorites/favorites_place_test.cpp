@@ -5,7 +5,7 @@
 #include "favorites_fixture.h"
 #include "support/example_favorites.h"
 #include "support/permissions.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;

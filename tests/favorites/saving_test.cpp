@@ -1,13 +1,23 @@
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPoint>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWidget>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +25,10 @@
 #include "favorites/bookmark_file.h"
 #include "favorites_fixture.h"
 #include "support/permissions.h"
+#include "toolkit/host/ansi.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/file_lock.h"
+#include "toolkit/window/application.h"
 #include "write_faults.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +164,144 @@ TEST_F(SavingTest, SavesTakeTurnsUnderTheLock) {
     EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\other", "C:\\mine"}));
 }
 
+// Another copy of the program, in a process of its own, that holds add.dat's lock until it goes:
+// one stopped (Ctrl-Z, a debugger) in the middle of its save.
+class LockHolder {
+  public:
+    explicit LockHolder(const fs::path& folder) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(go_) != 0) throw std::runtime_error("no pipe");
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(go_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 'n';
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        holds_ = byte == 'y';
+    }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Holds() const { return holds_; }
+    void Release() {
+        if (child_ <= 0) return;
+        (void)!::write(go_[1], "x", 1);
+        ::waitpid(child_, nullptr, 0);
+        ::close(go_[0]);
+        ::close(go_[1]);
+        child_ = 0;
+    }
+
+  private:
+    int go_[2] = {-1, -1};
+    pid_t child_ = 0;
+    bool holds_ = false;
+};
+
+// What the program does while a save waits for the lock: the events that ran under the
+// hourglass, which the save shows and the message box after it does not, the paints of the main
+// window among them, and what the first of them saw.
+class WaitWatch : public QObject {
+  public:
+    explicit WaitWatch(QWidget* window) : window_(window) {
+        window_->installEventFilter(this);
+        ticker_.setInterval(20);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            if (toolkit::ScreenMousePointer() != toolkit::MousePointer::Hourglass ||
+                QApplication::activeModalWidget() != nullptr) {
+                return;
+            }
+            if (ticks++ == 0) firstPopup = QApplication::activePopupWidget() != nullptr;
+            window_->update();
+        });
+        ticker_.start();
+    }
+    ~WaitWatch() override { window_->removeEventFilter(this); }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == window_ && event->type() == QEvent::Paint && ticks > 0 &&
+            QApplication::activeModalWidget() == nullptr) {
+            ++paints;
+        }
+        return false;
+    }
+
+    int ticks = 0;
+    int paints = 0;
+    bool firstPopup = true;
+
+  private:
+    QWidget* window_;
+    QTimer ticker_;
+};
+
+const char* const kInUse =
+    "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nほかのプログラムがファイルを使用中です。";
+
+// A copy stopped while it holds add.dat's lock: the registration of another waits for it with the
+// menu closed, the hourglass shown and the window painted, then says the file is in use. Later
+// saves, the close's among them, say so at once rather than wait as long again, until the lock
+// comes free; the registration then saves every change.
+TEST_F(SavingTest, ALockThatNeverComesFreeIsWaitedForOnceWithTheWindowPainted) {
+    StartWith("C:\\a\r\n");
+    struct Patience {
+        Patience() { toolkit::faults::SetLockPatience(std::chrono::milliseconds(500)); }
+        ~Patience() { toolkit::faults::SetLockPatience(toolkit::FileLock::kPatience); }
+        Patience(const Patience&) = delete;
+        Patience& operator=(const Patience&) = delete;
+    } shortened;
+    MessageBoxes boxes;
+    {
+        LockHolder other(drives_.C());
+        ASSERT_TRUE(other.Holds());
+        const std::string folder = MakeFolder("new");
+        main().Dir.SetPath(folder);
+        main().mnuBookMark.Widget()->popup(QPoint(0, 0));
+        {
+            WaitWatch watch(main().Window());
+            main().mnuBookMark_Add.Choose();
+            EXPECT_GT(watch.ticks, 2) << "the events ran under the hourglass while the lock was "
+                                         "waited for";
+            EXPECT_GT(watch.paints, 0) << "the window was painted while the lock was waited for";
+            EXPECT_FALSE(watch.firstPopup) << "the menu was closed first";
+        }
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(boxes.All()[0].text, kInUse);
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\new"})) << "the change stays";
+        {
+            WaitWatch watch(main().Window());
+            Register("other");
+            EXPECT_EQ(watch.ticks, 0) << "the second save waited";
+        }
+        ASSERT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(boxes.All()[1].text, kInUse);
+        EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\n");
+        other.Release();
+        Register("third");
+        EXPECT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\nC:\\new\r\nC:\\other\r\nC:\\third\r\n");
+    }
+    {
+        LockHolder other(drives_.C());
+        ASSERT_TRUE(other.Holds());
+        Register("fourth");
+        ASSERT_EQ(boxes.All().size(), 3u);
+        EXPECT_EQ(boxes.All()[2].text, kInUse);
+        WaitWatch watch(main().Window());
+        main().Unload();
+        EXPECT_EQ(watch.ticks, 0) << "the close waited a second time";
+        ASSERT_EQ(boxes.All().size(), 4u);
+        EXPECT_EQ(boxes.All()[3].text, kInUse);
+    }
+}
+
 // Registering or deleting one favorite of many changes the items of the entries that changed;
 // the others stay the items they were.
 TEST_F(SavingTest, TheMenuChangesOnlyByTheEntriesThatChanged) {
@@ -177,6 +328,30 @@ TEST_F(SavingTest, ALineWithANulIsKeptAsItIsAndIsNoFavorite) {
     EXPECT_EQ(MenuCaptions(), Texts{"C:\\x"});
     Register("y");
     EXPECT_EQ(ReadBytes(AddDat()), "C:\\x\r\nC:\\y\r\n" + withNul);
+}
+
+// Lines that are no favorites stay where they stood among the entries, each as often as it
+// stands, through a registration, a deletion, and a save over what another copy wrote.
+TEST_F(SavingTest, LinesThatAreNoFavoritesStayWhereTheyStood) {
+    const std::string nul("C:\\x\0y\r\n", 8);
+    const std::string cafe = "C:\\Caf\xE9\r\n";
+    StartWith("C:\\a\r\n" + cafe + "C:\\b\r\n" + nul + "C:\\c\r\n" + cafe);
+    MessageBoxes boxes;
+    Register("new");
+    EXPECT_EQ(ReadBytes(AddDat()),
+              "C:\\a\r\n" + cafe + "C:\\b\r\n" + nul + "C:\\c\r\nC:\\new\r\n" + cafe);
+    Delete({"C:\\b"});
+    EXPECT_EQ(ReadBytes(AddDat()), "C:\\a\r\n" + cafe + nul + "C:\\c\r\nC:\\new\r\n" + cafe);
+    // The other copy deleted C:\a, added C:\other and a line of its own.
+    WriteBytes(AddDat(), cafe + nul + "C:\\c\r\n\xFF\r\nC:\\new\r\nC:\\other\r\n" + cafe);
+    Register("mine");
+    const std::string merged =
+        cafe + nul + "C:\\c\r\n\xFF\r\nC:\\new\r\nC:\\other\r\nC:\\mine\r\n" + cafe;
+    EXPECT_EQ(ReadBytes(AddDat()), merged);
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\c", "C:\\new", "C:\\other", "C:\\mine"}));
+    main().Unload();
+    EXPECT_EQ(ReadBytes(AddDat()), merged);
+    EXPECT_TRUE(boxes.All().empty());
 }
 
 // A symbolic link that loops instead of add.dat: the message names the loop.
@@ -209,10 +384,11 @@ TEST_F(SavingTest, AFailedWriteInPlaceThatMayHaveDamagedTheFileSaysWhereTheCopyI
         toolkit::faults::SetInPlaceWriteError(0);
     }
     ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].text,
-              "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n"
-              "このファイルは壊れている可能性があります。書き込む前の一覧のコピーを次の場所に残し"
-              "ました。\r\nD:\\config\\orvindel\\add.dat.bak");
+    EXPECT_EQ(
+        boxes.All()[0].text,
+        "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n"
+        "このファイルは壊れている可能性があります。\r\n"
+        "書き込む前の一覧のコピーを次の場所に残しました。\r\nD:\\config\\orvindel\\add.dat.bak");
     EXPECT_EQ(ReadBytes(drives_.D() / "config/orvindel/add.dat.bak"), old);
     EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\new"})) << "the change stays";
     // Once the medium works again, the next save writes the list, and the copy goes.
@@ -223,6 +399,101 @@ TEST_F(SavingTest, AFailedWriteInPlaceThatMayHaveDamagedTheFileSaysWhereTheCopyI
     EXPECT_EQ(ReadBytes(AddDat()), old + "C:\\new\r\n");
     EXPECT_FALSE(fs::exists(drives_.D() / "config/orvindel/add.dat.bak"));
     EXPECT_EQ(boxes.All().size(), 1u);
+}
+
+const char* const kDamaged =
+    "このファイルは壊れている可能性があります。\r\n"
+    "書き込む前の一覧のコピーを次の場所に残しました。\r\nD:\\config\\orvindel\\add.dat.bak";
+const char* const kRecovered =
+    "お気に入りの前回の保存が終わっていません。\r\nC:\\add.dat\r\n"
+    "このファイルは壊れている可能性があります。\r\n書き込む前の一覧のコピーも読み込みました。\r\n"
+    "コピーは次の保存が終わるまで次の場所に残ります。\r\nD:\\config\\orvindel\\add.dat.bak";
+
+// A medium that keeps failing: the exit save fails as the registration's did. The copy of the old
+// list is not replaced by what the failures left, each message says the file may be damaged, the
+// next start reads the copy and says so, and only the save that finishes lets the copy go.
+TEST_F(SavingTest, TwoFailedWritesInPlaceAndARestartLoseNoOldFavorite) {
+    const std::string old = "C:\\a\r\nC:\\b\r\n";
+    const fs::path copy = drives_.D() / "config/orvindel/add.dat.bak";
+    WriteBytes(AddDat(), old);
+    const std::string folder = MakeFolder("new");
+    const std::string later = MakeFolder("later");
+    MessageBoxes boxes;
+    {
+        testsupport::ReadOnlyFolder readOnly(drives_.C());
+        StartProgram();
+        toolkit::faults::SetInPlaceWriteError(EIO);
+        Register(folder);
+        ASSERT_EQ(boxes.All().size(), 1u);
+        EXPECT_EQ(
+            boxes.All()[0].text,
+            "お気に入りを保存できませんでした。\r\nC:\\add.dat\r\nデバイス I/O エラーです。\r\n" +
+                std::string(kDamaged));
+        EXPECT_EQ(ReadBytes(AddDat()), "") << "the medium failed once the file was emptied";
+        EXPECT_EQ(ReadBytes(copy), old);
+        main().Unload();
+        toolkit::faults::SetInPlaceWriteError(0);
+        ASSERT_EQ(boxes.All().size(), 2u);
+        EXPECT_EQ(boxes.All()[1].text, boxes.All()[0].text) << "the exit save says so again";
+        EXPECT_EQ(ReadBytes(copy), old) << "the copy is not what the failure left";
+        program_.reset();
+
+        StartProgram();
+        ASSERT_EQ(boxes.All().size(), 3u);
+        EXPECT_EQ(boxes.All()[2].text, kRecovered);
+        EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b"}));
+        EXPECT_TRUE(fs::exists(copy));
+        Register(later);
+    }
+    EXPECT_EQ(boxes.All().size(), 3u);
+    EXPECT_EQ(ReadBytes(AddDat()), old + "C:\\later\r\n");
+    EXPECT_EQ(MenuCaptions(), (Texts{"C:\\a", "C:\\b", "C:\\later"}));
+    EXPECT_FALSE(fs::exists(copy)) << "a save holding the copy's list has finished";
+}
+
+// A kill during a save in place leaves the copy of the old list whole and add.dat cut anywhere:
+// the next start reads both and says so, and the registration after it saves every favorite of
+// either, then lets the copy go.
+TEST_F(SavingTest, AKillDuringAWriteInPlaceLosesNoFavoriteAtTheNextStart) {
+    const std::string old = "C:\\a\r\nC:\\\x89\xE6\x91\x9C\r\nC:\\b\r\n";  // a, 画像, b
+    const std::string saving = old + "C:\\new\r\n";
+    const fs::path copy = drives_.D() / "config/orvindel/add.dat.bak";
+    const std::string later = MakeFolder("later");
+    fs::create_directories(copy.parent_path());
+    const struct Case {
+        std::size_t cut;
+        Texts favorites;
+    } cases[] = {
+        {0, {"C:\\a", "C:\\画像", "C:\\b"}},
+        {4, {"C:\\a", "C:\\画像", "C:\\b"}},                         // inside the first line
+        {10, {"C:\\a", "C:\\画像", "C:\\b"}},                        // inside 画
+        {old.size() + 5, {"C:\\a", "C:\\画像", "C:\\b"}},            // inside the new line
+        {saving.size(), {"C:\\a", "C:\\画像", "C:\\b", "C:\\new"}},  // before the copy went
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        WriteBytes(AddDat(), saving.substr(0, c.cut));
+        WriteBytes(copy, old);
+        MessageBoxes boxes;
+        {
+            testsupport::ReadOnlyFolder readOnly(drives_.C());
+            StartProgram();
+            ASSERT_EQ(boxes.All().size(), 1u);
+            EXPECT_EQ(boxes.All()[0].text, kRecovered);
+            EXPECT_EQ(MenuCaptions(), c.favorites);
+            Register(later);
+        }
+        EXPECT_EQ(boxes.All().size(), 1u);
+        Texts saved = c.favorites;
+        saved.push_back("C:\\later");
+        EXPECT_EQ(MenuCaptions(), saved);
+        std::string bytes;
+        for (const auto& entry : saved) bytes += toolkit::ToAnsi(entry).bytes + "\r\n";
+        EXPECT_EQ(ReadBytes(AddDat()), bytes);
+        EXPECT_FALSE(fs::exists(copy));
+        main().Unload();
+        program_.reset();
+    }
 }
 
 // A copy of the old list that cannot be kept means no write in place at all.

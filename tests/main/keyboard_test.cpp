@@ -3,12 +3,17 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/program_fixture.h"
+
+// Qt's own entry for input from the platform, the one way to a wheel event that Qt takes for the
+// user's: only such a one gives the focus to a control that takes it from the wheel.
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -64,6 +69,14 @@ class KeyboardTest : public testsupport::ProgramTest {
         QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(over, &wheel);
+    }
+    // A notch as the platform reports it, to the window at the point over the middle of `over`.
+    static void PlatformWheel(QWidget* over, int delta) {
+        QWidget* window = over->window();
+        const QPointF at = over->mapTo(window, QPointF(over->width() / 2.0, over->height() / 2.0));
+        QWindowSystemInterface::handleWheelEvent(
+            window->windowHandle(), at, window->mapToGlobal(at), QPoint(), QPoint(0, delta));
+        QWindowSystemInterface::flushWindowSystemEvents();
     }
 };
 
@@ -241,6 +254,26 @@ TEST_F(KeyboardTest, TheWheelOverTheDriveListChangesTheDriveOnlyWithTheFocus) {
     ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Drive.HasFocus(); }));
     Wheel(main().Drive.Widget(), -120);
     EXPECT_NE(main().Drive.Drive(), drive);
+}
+
+// The same through Qt's delivery of a real wheel, which hands the focus to a control that takes
+// it from the wheel before the control sees the notch.
+TEST_F(KeyboardTest, ARealWheelOverTheDriveListWithoutTheFocusMovesNeitherTheDriveNorTheFocus) {
+    OpenFolderOf(2);
+    main().cmdShow.Press();
+    main().File.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().File.HasFocus(); }));
+    const std::string drive = main().Drive.Drive();
+    for (int delta : {-120, 120, -120}) PlatformWheel(main().Drive.Widget(), delta);
+    EXPECT_EQ(main().Drive.Drive(), drive);
+    EXPECT_TRUE(main().File.HasFocus());
+    EXPECT_FALSE(main().Drive.HasFocus());
+    EXPECT_TRUE(main().Command1(0).Visible());
+    // With the focus, a notch moves to the next drive.
+    main().Drive.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main().Drive.HasFocus(); }));
+    PlatformWheel(main().Drive.Widget(), -120);
+    EXPECT_EQ(main().Drive.Drive(), "D:");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/program_fixture.h"
+#include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/application.h"
 
@@ -123,6 +124,28 @@ TEST_F(MainWindowTest, ADriveWithoutMediumShowsTheErrorAndReturnsToTheLastGoodDr
     EXPECT_EQ(main().Drive.Drive(), "C:");
     EXPECT_EQ(program().module().strDrive, "C:");
     // The nested change entered C: again, at the folder last shown there.
+    EXPECT_EQ(main().Dir.Path(), folder);
+}
+
+// A share that did not answer when the drives were read: its folder is there, but the drive
+// change learns from the table alone that it is not ready, and never waits on the share.
+TEST_F(MainWindowTest, ADriveWhoseVolumeDidNotAnswerIsNotReadyAndTheLastGoodDriveComesBack) {
+    fs::create_directories(drives_.C() / "share");
+    toolkit::DriveTable table;
+    table.Add('C', drives_.C());
+    table.Add('D', drives_.D());
+    table.Add('F', drives_.C() / "share", "", false);
+    table.SetStartFolder("C:\\");
+    toolkit::InstallDriveTable(table);
+    StartProgram();
+    const std::string folder = MakeFolder("kept");
+    main().Dir.SetPath(folder);
+    MessageBoxes boxes;
+    main().Drive.SetDrive("F:");
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, "エラー\r\nデバイスが準備されていません。");
+    EXPECT_EQ(main().Drive.Drive(), "C:");
+    EXPECT_EQ(program().module().strDrive, "C:");
     EXPECT_EQ(main().Dir.Path(), folder);
 }
 

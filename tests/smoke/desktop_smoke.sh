@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A desktop with a 30-pixel panel along the top. The main window and the dialogs stand with their
-# frames in the middle of the room the panel leaves; the viewer covers the whole screen, panel
+# A desktop with a 30-pixel panel along the top. The main window, the dialogs and the message
+# boxes stand with their frames in the middle of the screen, as on Windows, whatever room the
+# panel takes; the viewer covers the whole screen, panel
 # included, out of the task bar, with the picture in the middle of the screen; stepping and
 # closing leave the main window where it was. A minimized About box comes back when the main
 # window is activated.
@@ -9,8 +10,8 @@ source "$(dirname "$0")/lib.sh"
 convert -size 200x100 xc:'#ff0000' "BMP3:$FIXTURE/a-red.bmp"
 convert -size 40x40 xc:'#00ff00' "BMP3:$FIXTURE/b-green.bmp"
 
-# The room the panel leaves.
-AREA="0 30 1280 994"
+# The whole screen, the panel's room included.
+AREA="0 0 1280 1024"
 
 smoke_start_display
 smoke_start_panel 30
@@ -104,6 +105,19 @@ until_true 10 window_active "$DIALOG" || fail "the delete dialog did not take th
 xdotool key Escape
 until_true 10 bash -c "! xdotool search --onlyvisible --name '^フォルダのアドレスを削除\$'" ||
     fail "Esc did not close the delete dialog"
+
+# A message box, the warning for a folder registered twice: in the middle of the screen too.
+message_box_id() { xdotool search --onlyvisible --name '^Orvindel$' | grep -vx "$MAIN_WINDOW" | head -n 1 | grep .; }
+xdotool windowactivate --sync "$MAIN_WINDOW"
+xdotool key alt+x
+xdotool key a
+until_true 10 message_box_id || fail "registering the folder again gave no message box"
+BOX=$(message_box_id)
+# shellcheck disable=SC2086
+expect_frame_centred "$BOX" $AREA
+until_true 10 window_active "$BOX" || fail "the message box did not take the focus"
+xdotool key Return
+until_true 10 bash -c "! xwininfo -id $BOX | grep -q IsViewable" || fail "Enter did not close the message box"
 
 smoke_close_main_and_expect_exit_0
 echo "desktop smoke passed"

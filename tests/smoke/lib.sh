@@ -5,7 +5,12 @@ set -euo pipefail
 BINARY=${ORVINDEL_BINARY:?set ORVINDEL_BINARY to the built program}
 SMOKE_OUT=${SMOKE_OUT:-$(mktemp -d)}
 mkdir -p "$SMOKE_OUT"
-for tool in Xvfb xdotool import convert wmctrl openbox; do
+# openbox unless a scenario names another before it sources this: xfwm4, Xfce's, which keeps its
+# settings in xfconf and so runs in a D-Bus session of its own.
+SMOKE_WINDOW_MANAGER=${SMOKE_WINDOW_MANAGER:-openbox}
+wm_tools=("$SMOKE_WINDOW_MANAGER")
+[ "$SMOKE_WINDOW_MANAGER" = xfwm4 ] && wm_tools+=(dbus-run-session)
+for tool in Xvfb xdotool import convert wmctrl "${wm_tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -26,8 +31,10 @@ SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 smoke_cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
     [ -n "$PANEL_PID" ] && kill "$PANEL_PID" 2>/dev/null || true
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    # xfwm4 ends with its display, and its D-Bus session with it; openbox is told to.
+    [ -n "$WM_PID" ] && [ "$SMOKE_WINDOW_MANAGER" != xfwm4 ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && until_true 10 bash -c "! kill -0 $WM_PID" || true
     rm -rf "$FIXTURE" "$XDG_RUNTIME_DIR"
 }
 trap smoke_cleanup EXIT
@@ -41,11 +48,15 @@ fail() {
 
 source "$SMOKE_DIR/common.sh"
 
-# Starts openbox when none runs (under load it can lose the race for a new display and quit),
-# and tells whether it answers.
+# Starts the window manager when none runs (under load it can lose the race for a new display and
+# quit), and tells whether it answers.
 window_manager_up() {
     if [ -z "$WM_PID" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
-        openbox >>"$SMOKE_OUT/openbox.log" 2>&1 &
+        if [ "$SMOKE_WINDOW_MANAGER" = xfwm4 ]; then
+            dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >>"$SMOKE_OUT/xfwm4.log" 2>&1 &
+        else
+            openbox >>"$SMOKE_OUT/openbox.log" 2>&1 &
+        fi
         WM_PID=$!
     fi
     wmctrl -m
@@ -210,7 +221,7 @@ click_in_main() {
 }
 
 smoke_close_main_and_expect_exit_0() {
-    wmctrl -c Orvindel
+    wmctrl -i -c "$MAIN_WINDOW"
     local deadline=$(($(date +%s) + 20))
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
         [ "$(date +%s)" -lt "$deadline" ] || fail "the program did not end after its window closed"
@@ -222,3 +233,28 @@ smoke_close_main_and_expect_exit_0() {
     [ "$code" = 0 ] || fail "the program ended with exit code $code"
     ! xdotool search --name '^(Orvindel|Form2)$' >/dev/null 2>&1 || fail "a window was left"
 }
+
+# Sets INNER_X and INNER_Y, the main window's inner area on the screen: it lies below the menu bar.
+locate_main_inner_area() {
+    local info
+    info=$(xwininfo -id "$MAIN_WINDOW")
+    INNER_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    INNER_Y=$(($(awk '/Absolute upper-left Y/ {print $4}' <<<"$info") + $(awk '/Height:/ {print $2}' <<<"$info") - 297))
+}
+
+# near_colour SHOT X Y R,G,B: some pixel within 6 px of (X, Y) of the inner area is that colour,
+# give or take 8 in each channel.
+near_colour() {
+    local x=$((INNER_X + $2)) y=$((INNER_Y + $3))
+    convert "$SMOKE_OUT/$1.png" -crop "13x13+$((x - 6))+$((y - 6))" +repage txt:- |
+        awk -v want="$4" -F'[(),]' 'BEGIN { split(want, w, ",") }
+            NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
+                     if (r - w[1] <= 8 && w[1] - r <= 8 && g - w[2] <= 8 && w[2] - g <= 8 &&
+                         b - w[3] <= 8 && w[3] - b <= 8) found = 1 }
+            END { exit !found }'
+}
+
+# The grid's container starts 144 px across, its buttons 2 px inside its border; each button is
+# 97 x 89 at a pitch of 96 x 88, its thumbnail in its upper middle.
+button_x() { echo $((146 + ($1 % 2) * 96 + 48)); }
+button_y() { echo $((2 + ($1 / 2) * 88 + 38)); }

@@ -11,27 +11,7 @@ convert -size 32x32 xc:'#ffff00' "$FIXTURE/d-yellow.ico"
 smoke_start_display
 smoke_start_program "$FIXTURE"
 
-# The main window's inner area on the screen: it lies below the menu bar.
-info=$(xwininfo -id "$MAIN_WINDOW")
-INNER_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-INNER_Y=$(($(awk '/Absolute upper-left Y/ {print $4}' <<<"$info") + $(awk '/Height:/ {print $2}' <<<"$info") - 297))
-
-# near_colour SHOT X Y R,G,B: some pixel within 6 px of (X, Y) of the inner area is that colour,
-# give or take 8 in each channel.
-near_colour() {
-    local x=$((INNER_X + $2)) y=$((INNER_Y + $3))
-    convert "$SMOKE_OUT/$1.png" -crop "13x13+$((x - 6))+$((y - 6))" +repage txt:- |
-        awk -v want="$4" -F'[(),]' 'BEGIN { split(want, w, ",") }
-            NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
-                     if (r - w[1] <= 8 && w[1] - r <= 8 && g - w[2] <= 8 && w[2] - g <= 8 &&
-                         b - w[3] <= 8 && w[3] - b <= 8) found = 1 }
-            END { exit !found }'
-}
-
-# The grid's container starts 144 px across, its buttons 2 px inside its border; each button is
-# 97 x 89 at a pitch of 96 x 88, its thumbnail in its upper middle.
-button_x() { echo $((146 + ($1 % 2) * 96 + 48)); }
-button_y() { echo $((2 + ($1 / 2) * 88 + 38)); }
+locate_main_inner_area
 thumbnails_shown() {
     smoke_shot grid
     near_colour grid "$(button_x 0)" "$(button_y 0)" 255,0,0 &&

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Natively on Wayland, at scale 1: the viewer covers the output with the picture at its natural
-# size in the middle; the About box stays above the main window when that is activated; the
-# window closes with exit code 0.
+# size in the middle; the About box stays above the main window when that is activated; F10 and
+# Alt alone select the menu bar; the window closes with exit code 0.
 source "$(dirname "$0")/wayland.sh"
 
 mkdir "$FIXTURE/pictures"
@@ -40,6 +40,24 @@ until_true 10 window_focused "$ABOUT" || fail "the About box stayed behind the m
 shot about
 key Escape
 until_true 10 window_gone "$ABOUT" || fail "Esc did not close the About box"
+
+# F10, and Alt pressed and released alone, select the menu bar: H then A open the About box.
+for select in F10 Alt_L; do
+    opened=no
+    for _ in 1 2 3 4 5 6; do
+        # shellcheck disable=SC2086
+        key $select
+        key h
+        key a
+        until_true 3 window_focused "$ABOUT" && { opened=yes; break; }
+        key Escape
+        key Escape
+    done
+    [ "$opened" = yes ] || fail "$select did not select the menu bar: H then A opened no About box"
+    key Escape
+    until_true 10 window_gone "$ABOUT" || fail "Esc did not close the About box"
+    until_true 10 window_focused Orvindel || fail "the main window did not get the focus back"
+done
 
 close_main_and_expect_exit_0
 echo "wayland smoke passed"

@@ -1,5 +1,8 @@
 #include "support/fixtures.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
@@ -93,6 +96,31 @@ std::string ReadBytes(const fs::path& path) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
+}
+
+bool OverwriteKeepingTimes(const fs::path& path, const fs::path& from) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) return false;
+    const std::string bytes = ReadBytes(from);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after {};
+    const bool moved = WaitUntil(
+        [&] {
+            {
+                std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return true;
+            if (::stat(path.c_str(), &after) != 0) return true;
+            return after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+                   after.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
+        },
+        std::chrono::seconds(5));
+    return moved && after.st_ino == before.st_ino && after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+           (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {

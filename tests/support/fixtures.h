@@ -55,6 +55,11 @@ void WriteSolidPicture(const std::filesystem::path& path, int width, int height,
                        const char* format = "bmp");
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& path);
+// Copies `from`'s bytes over `path` in place and puts `path`'s times back, as a copy that keeps
+// times does: the same inode, size and modification time, only the change time moved (waited
+// for, since the clock it comes from ticks coarsely). Whether the file ends so; `from` is to
+// have the same size.
+bool OverwriteKeepingTimes(const std::filesystem::path& path, const std::filesystem::path& from);
 
 // Runs the event loop until the condition holds or the deadline passes; returns the condition.
 bool WaitUntil(const std::function<bool()>& condition,

@@ -78,11 +78,11 @@ TEST_F(BuildRunKeptTest, AFolderVisitedAgainIsDrawnFromMemory) {
 }
 
 TEST_F(BuildRunKeptTest, AFileChangedSinceOrThatFailedIsReadAgain) {
-    OpenFolderOf(4);
+    OpenFolderOf(5);
     testsupport::WriteBytes(HostC("pics") / "p03.bmp", "no picture here");
     PressShow();
     const std::vector<QImage> first = Thumbnails();
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 5u);
 
     struct Case {
         const char* name;
@@ -94,15 +94,20 @@ TEST_F(BuildRunKeptTest, AFileChangedSinceOrThatFailedIsReadAgain) {
         {"p01.bmp", 1, false},  // another picture in its place
         {"p02.bmp", 1, true},   // the same bytes, written again later
         {"p03.bmp", 1, true},   // damaged: blank both times, and read both times
+        {"p04.bmp", 1, false},  // rewritten in place, the same size, its times put back
     };
     testsupport::WritePicture(HostC("pics") / "p01.bmp", 60, 20);
     const fs::path touched = HostC("pics") / "p02.bmp";
     fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(5));
+    const testsupport::TempFolder elsewhere;
+    testsupport::WriteSolidPicture(elsewhere / "p04.bmp", 36, 18, 0x0000FF);
+    ASSERT_TRUE(
+        testsupport::OverwriteKeepingTimes(HostC("pics") / "p04.bmp", elsewhere / "p04.bmp"));
 
     FileWatch watch(HostC("pics"));
     PressShow();
     const std::vector<QImage> second = Thumbnails();
-    ASSERT_EQ(second.size(), 4u);
+    ASSERT_EQ(second.size(), 5u);
     for (size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         EXPECT_EQ(Opens(watch, c.name), c.opens) << c.name;
@@ -113,6 +118,7 @@ TEST_F(BuildRunKeptTest, AFileChangedSinceOrThatFailedIsReadAgain) {
     main().ImageList1.ListImages.Clear();
     thumbs::MakeThumbnails(windows(), fresh);
     EXPECT_EQ(Thumbnails()[1], second[1]);
+    EXPECT_EQ(Thumbnails()[4], second[4]);
 }
 
 TEST_F(BuildRunKeptTest, ASecondShowDrawsTheWholeFolderFromMemoryPastTheBound) {

@@ -8,6 +8,7 @@
 #include "support/crafted_bmp.h"
 #include "support/file_watch.h"
 #include "support/program_fixture.h"
+#include "support/stalling_medium.h"
 #include "toolkit/window/application.h"
 
 namespace {
@@ -79,6 +80,40 @@ TEST_F(ViewerAheadTest, APictureChangedOnDiskSinceItWasDecodedAheadIsReadAgain) 
     Release(Qt::Key_Right);
     EXPECT_EQ(viewer().Picture1.InnerWidth(), 90);
     EXPECT_EQ(viewer().Picture1.InnerHeight(), 45);
+}
+
+TEST_F(ViewerAheadTest, APictureRewrittenInPlaceWithItsTimesPutBackIsReadAgain) {
+    OpenFolder({40, 60});
+    FileWatch watch(HostC("pics"));
+    main().File.SetListIndex(0);
+    ASSERT_TRUE(watch.WaitClosed(Name(1)));
+    // The same size, inode and modification time, as a copy that keeps times leaves it.
+    const testsupport::TempFolder elsewhere;
+    testsupport::WriteSolidPicture(elsewhere / "new.bmp", 60, 30, 0x0000FF);
+    ASSERT_TRUE(testsupport::OverwriteKeepingTimes(HostC("pics") / Name(1), elsewhere / "new.bmp"));
+    const int opens = watch.Count(FileWatch::What::Open, Name(1));
+    Release(Qt::Key_Right);
+    EXPECT_EQ(viewer().Picture1.Image().Pixels().pixel(30, 15) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(watch.Count(FileWatch::What::Open, Name(1)), opens + 1);
+}
+
+TEST_F(ViewerAheadTest, AMediumPulledWhileTheViewerShowsItsFilesIsSaidOnceAndTheViewerCloses) {
+    const testsupport::TempFolder source;
+    for (size_t i = 0; i < 4; ++i) testsupport::WritePicture(source / Name(i), 40, 20);
+    const std::string path = MakeFolder("share");
+    testsupport::StallingMedium medium(source.Path(), HostC("share"));
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    StartProgram();
+    main().Dir.SetPath(path);
+    main().File.SetListIndex(0);
+    ASSERT_TRUE(viewer().Visible());
+    const testsupport::MessageBoxes boxes;
+    medium.Pull();
+    Release(Qt::Key_Right);
+    EXPECT_FALSE(viewer().Visible());
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, "エラー\r\nデバイスが準備されていません。");
+    EXPECT_TRUE(boxes.All()[0].critical);
 }
 
 TEST_F(ViewerAheadTest, APictureLargerThanTheScreenIsDecodedOnlyWhereItShowsAndLooksTheSame) {

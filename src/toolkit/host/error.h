@@ -12,4 +12,11 @@ class Error : public std::runtime_error {
     std::string Description() const { return what(); }
 };
 
+// A file that failed because its medium is gone or failing (pulled, unmounted, I/O errors):
+// the other files of its folder fail the same way, and one word about it is enough.
+class MediumGone : public Error {
+  public:
+    using Error::Error;
+};
+
 }  // namespace toolkit

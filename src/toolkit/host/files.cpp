@@ -139,14 +139,23 @@ bool PutBack(const fs::path& target, const std::string& old) {
            (::fsync(file.handle()) == 0 || errno == EINVAL || errno == ENOTSUP);
 }
 
-// A write in place that failed: the old bytes go back, or the file may be damaged.
-[[noreturn]] void FailInPlace(const fs::path& target, const std::string& old,
-                              const std::string& copy, const std::string& description) {
-    if (!PutBack(target, old)) throw DamagedFile(description, copy);
-    if (!copy.empty()) {
-        std::error_code ignored;
-        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
-    }
+void RemoveCopy(const std::string& copy) {
+    std::error_code ignored;
+    if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
+}
+
+// What a write in place keeps of the file it writes over.
+struct OldBytes {
+    std::string bytes;
+    bool copyMade = false;  // by this write, rather than one that did not finish
+};
+
+// A write in place that failed: the old bytes go back, or the file may be damaged. A copy made
+// by an earlier write stays: the bytes put back may be what that write left.
+[[noreturn]] void FailInPlace(const fs::path& target, const OldBytes& old, const std::string& copy,
+                              const std::string& description) {
+    if (!PutBack(target, old.bytes)) throw DamagedFile(description, copy);
+    if (old.copyMade) RemoveCopy(copy);
     throw Error(description);
 }
 
@@ -154,6 +163,95 @@ bool PutBack(const fs::path& target, const std::string& old) {
 [[noreturn]] void FailSave(const QFileDevice& file, int error) {
     if (error != 0) Fail(error);
     throw Error("ファイルにアクセスできません (" + FromQString(file.errorString()) + ")。");
+}
+
+// Whether the file must be written in place; fails where it may not be written at all. Opening
+// for writing, without truncating, asks the kernel whether the user may write the file;
+// O_NONBLOCK keeps a named pipe from holding the program.
+bool ProbeTarget(const fs::path& target) {
+    bool exists = false;
+    {
+        Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (probe.Get() >= 0) {
+            RequireRegular(probe.Get());
+            // Root may open any file for writing; a file without a write bit is read-only for
+            // every user alike.
+            struct stat status;
+            if (::fstat(probe.Get(), &status) != 0) Fail(errno);
+            if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail(EACCES);
+            exists = true;
+        } else if (errno == ENXIO) {
+            throw Error(kNotRegular);  // a named pipe or a socket that no one reads
+        } else if (errno != ENOENT) {
+            Fail(errno);
+        }
+    }
+    const int folderError = FolderWriteError(target.parent_path());
+    // A folder the user may not add files to still lets a writable file be written in place.
+    const bool inPlace = exists && (folderError == EACCES || folderError == EPERM);
+    if (folderError != 0 && !inPlace) Fail(folderError);
+    return inPlace;
+}
+
+// The bytes of a file about to be written in place, to be put back should the write fail
+// halfway, and saved at `copy` when it is given and holds no copy yet; a file that cannot be read
+// back is not written over.
+OldBytes KeepOldBytes(const fs::path& target, const std::string& copy) {
+    Descriptor reading(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (reading.Get() < 0) Fail(errno);
+    RequireRegular(reading.Get());
+    OldBytes old{ReadAll(reading.Get())};
+    std::error_code ignored;
+    const auto kept = copy.empty() ? std::nullopt : Drives().ToHost(copy);
+    if (!copy.empty() && !(kept && fs::exists(*kept, ignored))) {
+        try {
+            CreateFolders(paths::Parent(copy));
+            ReplaceFile(copy, old.bytes);
+            old.copyMade = true;
+        } catch (const Error& error) {
+            throw Error("書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
+                        copy + "\r\n" + error.Description());
+        }
+    }
+    return old;
+}
+
+// The error number of writing all the bytes to the opened file and flushing them to the disk; 0
+// when they are there.
+int WriteAll(QSaveFile& file, std::string_view bytes, bool inPlace) {
+    if (inPlace && InPlaceWriteError() != 0) return InPlaceWriteError();
+    errno = 0;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) return errno == 0 ? EIO : errno;
+    // A disk that fills up late, or a network drive, may only report it here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+    return 0;
+}
+
+void WriteAndCommit(const fs::path& host, const fs::path& target, std::string_view bytes,
+                    bool inPlace, const OldBytes& old, const std::string& copy) {
+    QSaveFile file(QFile::decodeName(host.c_str()));
+    file.setDirectWriteFallback(inPlace);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) FailSave(file, errno);
+    if (const int error = WriteAll(file, bytes, inPlace); error != 0) {
+        file.cancelWriting();
+        (void)file.commit();
+        if (inPlace) FailInPlace(target, old, copy, DescribeError(error));
+        Fail(error);
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        if (inPlace) {
+            FailInPlace(target, old, copy,
+                        error != 0 ? DescribeError(error)
+                                   : "ファイルにアクセスできません (" +
+                                         FromQString(file.errorString()) + ")。");
+        }
+        FailSave(file, error);
+    }
+    if (!copy.empty()) RemoveCopy(copy);
 }
 
 void MakeFolders(const fs::path& folder) {
@@ -180,95 +278,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy) {
     const fs::path host = HostPath(path);
     const fs::path target = FinalTarget(host);
-
-    bool exists = false;
-    {
-        // Opening for writing, without truncating, asks the kernel whether the user may write the
-        // file; O_NONBLOCK keeps a named pipe from holding the program.
-        Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (probe.Get() >= 0) {
-            RequireRegular(probe.Get());
-            // Root may open any file for writing; a file without a write bit is read-only for
-            // every user alike.
-            struct stat status;
-            if (::fstat(probe.Get(), &status) != 0) Fail(errno);
-            if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail(EACCES);
-            exists = true;
-        } else if (errno == ENXIO) {
-            throw Error(kNotRegular);  // a named pipe or a socket that no one reads
-        } else if (errno != ENOENT) {
-            Fail(errno);
-        }
-    }
-    const int folderError = FolderWriteError(target.parent_path());
-    // A folder the user may not add files to still lets a writable file be written in place.
-    const bool inPlace = exists && (folderError == EACCES || folderError == EPERM);
-    if (folderError != 0 && !inPlace) Fail(folderError);
-    // Its bytes are kept, to be put back should the write fail halfway; a file that cannot be
-    // read back is not written over.
-    std::string old;
-    if (inPlace) {
-        Descriptor reading(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (reading.Get() < 0) Fail(errno);
-        RequireRegular(reading.Get());
-        old = ReadAll(reading.Get());
-        if (!copy.empty()) {
-            try {
-                CreateFolders(paths::Parent(copy));
-                ReplaceFile(copy, old);
-            } catch (const Error& error) {
-                throw Error(
-                    "書き込む前の内容のコピーを保存できないため、書き込みませんでした。\r\n" +
-                    copy + "\r\n" + error.Description());
-            }
-        }
-    }
-
-    QSaveFile file(QFile::decodeName(host.c_str()));
-    file.setDirectWriteFallback(inPlace);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) FailSave(file, errno);
-    errno = 0;
-    const auto size = static_cast<qint64>(bytes.size());
-    int error = 0;
-    if (file.write(bytes.data(), size) != size) {
-        error = errno == 0 ? EIO : errno;
-    } else if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        // A disk that fills up late, or a network drive, may only report it here.
-        error = errno;
-    }
-    if (error == 0 && inPlace && InPlaceWriteError() != 0) error = InPlaceWriteError();
-    if (error != 0) {
-        file.cancelWriting();
-        (void)file.commit();
-        if (inPlace) FailInPlace(target, old, copy, DescribeError(error));
-        Fail(error);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        error = errno;
-        if (inPlace) {
-            FailInPlace(target, old, copy,
-                        error != 0 ? DescribeError(error)
-                                   : "ファイルにアクセスできません (" +
-                                         FromQString(file.errorString()) + ")。");
-        }
-        FailSave(file, error);
-    }
-    if (inPlace && !copy.empty()) {
-        std::error_code ignored;
-        if (const auto host = Drives().ToHost(copy)) fs::remove(*host, ignored);
-    }
-}
-
-std::optional<FileStamp> StampOf(const std::string& path) {
-    const auto host = Drives().ToHost(path);
-    struct stat status;
-    if (!host || ::stat(host->c_str(), &status) != 0) return std::nullopt;
-    return FileStamp{
-        static_cast<unsigned long long>(status.st_dev),
-        static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-        static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+    const bool inPlace = ProbeTarget(target);
+    const OldBytes old = inPlace ? KeepOldBytes(target, copy) : OldBytes{};
+    WriteAndCommit(host, target, bytes, inPlace, old, copy);
 }
 
 bool MayWrite(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "toolkit/host/error.h"
+#include "toolkit/host/file_stamp.h"
 
 namespace toolkit {
 
@@ -33,20 +34,12 @@ class DamagedFile : public Error {
 // file be made, the bytes go to a temporary file beside it that takes the old one's name only
 // once they are all on disk; where it does not, a file the user may write is written in place,
 // and a failure puts its old bytes back. Before writing in place, the old bytes are saved at
-// `copy` when it is given (the write is not attempted when they cannot be); the copy goes again
-// once the file is whole. Should putting the old bytes back fail, the error is DamagedFile.
+// `copy` when it is given (the write is not attempted when they cannot be). A copy that is there
+// already is kept as it is: it is what an earlier write that did not finish wrote over, and the
+// file may hold less. The copy goes once the file is whole, however it was written: the caller
+// writes at least what the copy holds. Should putting the old bytes back fail, the error is
+// DamagedFile.
 void ReplaceFile(const std::string& path, std::string_view bytes, const std::string& copy = {});
-
-// What tells one state of a file from another without reading it.
-struct FileStamp {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long modifiedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-// The stamp of the file at the path (a link followed), or nullopt where none can be read.
-std::optional<FileStamp> StampOf(const std::string& path);
 
 // Whether this process may write the file, or the folder (make files in it), as the kernel
 // judges an open() with the rights in effect; false when the path does not exist.

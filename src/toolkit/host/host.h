@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "toolkit/host/drives.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 namespace toolkit {
 

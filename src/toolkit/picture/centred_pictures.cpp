@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -19,7 +21,9 @@ namespace toolkit {
 
 namespace {
 
-enum class Status { Queued, Running, Done, Skipped };
+// Done with a picture or with the error its decode threw; Abandoned when the fetch gave it up
+// (not wanted any more, or past the budget), which leaves Load to decode it.
+enum class Status { Queued, Running, Done, Abandoned };
 
 struct Entry {
     std::string path;
@@ -27,9 +31,14 @@ struct Entry {
     QSize view;
     Status status = Status::Queued;
     Picture picture;
-    detail::FileStamp stamp;
+    std::exception_ptr error;
+    std::optional<FileStamp> stamp;  // of the file as the fetch opened it
     std::atomic<bool> cancel{false};
 };
+
+// How long a Load waits for a fetch of another file to notice that it is not wanted: a frame
+// or two. A fetch still in its decode then is in a read the medium does not answer.
+constexpr std::chrono::milliseconds kLeaveWithin{40};
 
 long long BytesOf(const Picture& picture) {
     return picture.IsEmpty() ? 0 : static_cast<long long>(picture.Pixels().sizeInBytes());
@@ -38,7 +47,7 @@ long long BytesOf(const Picture& picture) {
 }  // namespace
 
 struct CentredPictures::State {
-    FetchLimits limits;
+    AheadLimits limits;
     std::mutex mutex;
     std::condition_variable changed;
     std::list<std::shared_ptr<Entry>> entries;  // in the order they are wanted
@@ -46,7 +55,9 @@ struct CentredPictures::State {
     QImage spare;                // pixels nothing shows any more, for the next decode of that size
     bool stop = false;
     bool decoding = false;  // the thread is in a decode, whether or not it is still wanted
+    bool running = false;   // the thread has not left
     int fetched = 0;
+    int loadsWaiting = 0;  // Loads that wait for the fetch of their file
     std::thread worker;
 
     std::shared_ptr<Entry> Find(const std::string& path, const QSize& view) {
@@ -59,7 +70,7 @@ struct CentredPictures::State {
     // Once the view has let go of a picture it showed, its pixels may be decoded over.
     void KeepSpare() {
         std::erase_if(given, [this](const Picture& picture) {
-            if (!detail::PictureAccess::Sole(picture)) return false;
+            if (!detail::PictureAccess::Unshared(picture)) return false;
             QImage pixels = picture.Pixels();
             if (spare.isNull()) spare = std::move(pixels);
             return true;
@@ -92,7 +103,11 @@ struct CentredPictures::State {
                 if (next != entries.end()) entry = *next;
                 return entry != nullptr;
             });
-            if (stop) return;
+            if (stop) {
+                running = false;
+                changed.notify_all();
+                return;
+            }
             entry->status = Status::Running;
             decoding = true;
             detail::DecodeRequest request = RequestFor(entry->view);
@@ -103,24 +118,31 @@ struct CentredPictures::State {
             };
             lock.unlock();
             Picture picture;
-            detail::FileStamp stamp;
-            bool done = false;
+            std::exception_ptr error;
+            std::optional<FileStamp> stamp;
+            request.opened = &stamp;
+            bool abandoned = false;
             try {
-                detail::Decoded decoded = detail::DecodeFile(entry->host, std::move(request));
-                stamp = decoded.stamp;
-                picture = detail::MakePicture(decoded);
-                done = true;
+                picture = detail::MakePicture(detail::DecodeFile(entry->host, std::move(request)));
+            } catch (const detail::Abandoned&) {
+                abandoned = true;
             } catch (...) {
-                // A file that cannot be shown is decoded again when it is asked for, and says so.
+                // Said when the file is asked for, unless it has changed by then.
+                error = std::current_exception();
             }
             lock.lock();
             decoding = false;
             entry->picture = std::move(picture);
+            entry->error = error;
             entry->stamp = stamp;
-            entry->status = done ? Status::Done : Status::Skipped;
+            entry->status = abandoned ? Status::Abandoned : Status::Done;
+            const bool done = !abandoned && !error;
             if (done) ++fetched;
             // Within budget with the rest held, or let go.
-            if (HeldBytes() > limits.budget) entry->picture = Picture();
+            if (HeldBytes() > limits.budget) {
+                entry->picture = Picture();
+                entry->status = Status::Abandoned;
+            }
             changed.notify_all();
         }
     }
@@ -135,18 +157,19 @@ struct CentredPictures::State {
     }
 };
 
-CentredPictures::CentredPictures(FetchLimits limits) : state_(std::make_unique<State>()) {
+CentredPictures::CentredPictures(AheadLimits limits) : state_(std::make_shared<State>()) {
     state_->limits = limits;
 }
 
 CentredPictures::~CentredPictures() {
-    {
-        const std::lock_guard lock(state_->mutex);
-        state_->stop = true;
-        for (const auto& entry : state_->entries) entry->cancel = true;
-    }
-    state_->changed.notify_all();
-    if (state_->worker.joinable()) state_->worker.join();
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    s.stop = true;
+    for (const auto& entry : s.entries) entry->cancel = true;
+    s.changed.notify_all();
+    s.changed.wait_for(lock, kLeaveWithin, [&] { return !s.running; });
+    lock.unlock();
+    if (s.worker.joinable()) s.worker.detach();
 }
 
 Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHeight) {
@@ -157,24 +180,28 @@ Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHe
     s.KeepSpare();
     if (const std::shared_ptr<Entry> entry = s.Find(path, view)) {
         if (entry->status == Status::Running) {
+            ++s.loadsWaiting;
             s.changed.wait(lock, [&] { return entry->status != Status::Running; });
+            --s.loadsWaiting;
         }
         // Out of the list either way: shown now, or decoded anew below.
         s.entries.remove(entry);
-        if (entry->status == Status::Done && !entry->picture.IsEmpty()) {
+        if (entry->status == Status::Done) {
             lock.unlock();
-            const bool unchanged = detail::StampOf(host) == entry->stamp;
+            const bool unchanged = StampOfHost(host) == entry->stamp;
             lock.lock();
             if (unchanged) {
+                if (entry->error) std::rethrow_exception(entry->error);
                 s.given.push_back(entry->picture);
                 return entry->picture;
             }
         }
     }
     // Not fetched, or changed since: decoded here, once the fetch under way has noticed that it
-    // is not wanted, so that two decodes never hold their memory at once.
+    // is not wanted, so that two decodes never hold their memory at once. One that does not
+    // notice is in a read that does not return, and holds no more than it has.
     s.DropUnfinished();
-    s.changed.wait(lock, [&] { return !s.decoding; });
+    s.changed.wait_for(lock, kLeaveWithin, [&] { return !s.decoding; });
     detail::DecodeRequest request = s.RequestFor(view);
     lock.unlock();
     Picture picture = detail::MakePicture(detail::DecodeFile(host, std::move(request)));
@@ -191,7 +218,7 @@ void CentredPictures::FetchAhead(const std::vector<std::string>& paths, int view
     s.KeepSpare();
     std::list<std::shared_ptr<Entry>> wanted;
     for (const std::string& path : paths) {
-        if (wanted.size() >= s.limits.pictures) break;
+        if (wanted.size() >= s.limits.distance) break;
         std::shared_ptr<Entry> entry = s.Find(path, view);
         if (!entry) {
             entry = std::make_shared<Entry>();
@@ -209,9 +236,12 @@ void CentredPictures::FetchAhead(const std::vector<std::string>& paths, int view
         if (std::find(wanted.begin(), wanted.end(), entry) == wanted.end()) entry->cancel = true;
     }
     s.entries = std::move(wanted);
-    if (!s.worker.joinable() && !s.entries.empty()) {
+    if (!s.worker.joinable() && !s.entries.empty() && s.limits.workers > 0) {
         try {
-            s.worker = std::thread([&s] { s.Work(); });
+            // The thread holds the state, so that it outlives the caller's object when a read
+            // keeps it.
+            s.worker = std::thread([state = state_] { state->Work(); });
+            s.running = true;
         } catch (const std::system_error&) {
             // No thread: what stays queued is decoded by Load when it is asked for.
         }
@@ -231,6 +261,16 @@ void CentredPictures::Clear() {
 int detail::CentredPicturesProbe::Fetched(const CentredPictures& pictures) {
     const std::lock_guard lock(pictures.state_->mutex);
     return pictures.state_->fetched;
+}
+
+int detail::CentredPicturesProbe::LoadsWaiting(const CentredPictures& pictures) {
+    const std::lock_guard lock(pictures.state_->mutex);
+    return pictures.state_->loadsWaiting;
+}
+
+bool detail::CentredPicturesProbe::Fetching(const CentredPictures& pictures) {
+    const std::lock_guard lock(pictures.state_->mutex);
+    return pictures.state_->decoding;
 }
 
 }  // namespace toolkit

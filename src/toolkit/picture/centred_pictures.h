@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/picture/ahead_limits.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {
@@ -13,34 +14,33 @@ namespace detail {
 struct CentredPicturesProbe;
 }
 
-// How much a CentredPictures decodes ahead: the caller's choice.
-struct FetchLimits {
-    std::size_t pictures = 0;  // the most it fetches at once
-    // What the pictures fetched ahead may hold, with the buffer kept for reuse; a fetch that
-    // would go past it is given up. The pictures Load gives out are not counted.
-    long long budget = 0;
-};
-
 // Pictures for a view that shows one at its natural size, centred, and cannot pan: a picture
 // larger than the view is decoded only in the part that shows (its natural size stays the
 // whole picture's), and the pictures the user is likely to ask for next are decoded ahead on a
-// thread of their own, within the limits.
+// thread of their own, within the limits: one worker at most, `distance` pictures, and a budget
+// that the pictures fetched ahead and the buffer kept for reuse may hold (a fetch that would go
+// past it is given up; the pictures Load gives out are not counted).
 class CentredPictures {
   public:
-    explicit CentredPictures(FetchLimits limits);
-    // Throws away the work under way; the thread has ended when it returns.
+    explicit CentredPictures(AheadLimits limits);
+    // Throws away the work under way. It waits a frame or two for the thread to leave; one
+    // still in a read then (a medium that stopped answering) is left behind, and goes when the
+    // read returns, touching nothing of the caller's.
     ~CentredPictures();
     CentredPictures(const CentredPictures&) = delete;
     CentredPictures& operator=(const CentredPictures&) = delete;
 
     // The picture at `path` (the program's form) for a view of this size: the one decoded
-    // ahead when the file has kept its size and modification time since, waiting for it when
-    // its decode is under way; otherwise decoded now. Throws Error as LoadPicture does.
+    // ahead while the file keeps its stamp (the same file, size, modification and change time),
+    // waiting for it when its decode is under way (the same file is never decoded twice at
+    // once: what the fetch could not show, Load does not try again); otherwise decoded now.
+    // Throws Error as LoadPicture does.
     Picture Load(const std::string& path, int viewWidth, int viewHeight);
 
     // Decodes these in the background, in this order, for a view of this size (as many as the
-    // limits allow); what was fetched for other paths is let go. Without a thread to decode on
-    // (the system cannot start one) nothing is fetched, and Load decodes each picture itself.
+    // limits' distance allows); what was fetched for other paths is let go. Without a worker
+    // (none asked for, or the system cannot start one) nothing is fetched, and Load decodes
+    // each picture itself.
     void FetchAhead(const std::vector<std::string>& paths, int viewWidth, int viewHeight);
 
     // Lets go of every picture fetched and stops the work under way.
@@ -49,7 +49,7 @@ class CentredPictures {
   private:
     friend struct detail::CentredPicturesProbe;
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #include "coefficient_pool.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,8 +39,10 @@ CoefficientPool::Buffer CoefficientPool::Take(std::size_t bytes) {
     if (buffer.data) {
         void* moved = ::mremap(buffer.data, buffer.size, bytes, MREMAP_MAYMOVE);
         if (moved != MAP_FAILED) {
-            // The pages kept hold the last photo's coefficients; the ones added are zero.
-            std::memset(moved, 0, std::min(buffer.size, bytes));
+            // The pages kept hold the last photo's coefficients, to the end of the last one
+            // (a buffer that ended inside it grows over the rest); the pages added are zero.
+            const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            std::memset(moved, 0, std::min((buffer.size + page - 1) / page * page, bytes));
             const std::lock_guard lock(mutex_);
             mapped_ = mapped_ - buffer.size + bytes;
             return {moved, bytes};

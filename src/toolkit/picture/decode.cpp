@@ -17,6 +17,8 @@
 #include "claims.h"
 #include "jpeg_decode.h"
 #include "toolkit/host/error.h"
+#include "toolkit/host/files.h"
+#include "toolkit/picture/formats.h"
 
 namespace toolkit::detail {
 
@@ -42,10 +44,27 @@ class CancellableFile : public QFile {
     const std::atomic<bool>* cancel_;
 };
 
-FileStamp StampFrom(const struct stat& status) {
-    return {static_cast<unsigned long long>(status.st_dev),
-            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+// A failure of the medium rather than of the file is MediumGone: an error the kernel gives for a
+// device that is gone or failing, or a file missing along with its folder (a medium unmounted).
+void FailWithTheMedium(int error, const std::filesystem::path& hostPath) {
+    switch (error) {
+        case EIO:
+            throw MediumGone(DescribeError(EIO));
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM:
+        case ENOTCONN:
+        case ESTALE:
+            throw MediumGone(kDeviceNotReady);
+        case ENOENT: {
+            struct stat folder {};
+            if (::stat(hostPath.parent_path().c_str(), &folder) != 0)
+                throw MediumGone(kDeviceNotReady);
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 // A regular file opened for reading. The open itself never waits: a FIFO opened to read
@@ -57,13 +76,16 @@ class OpenedFile {
         do {
             fd_ = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) throw Error(kFileNotFound);
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd_ < 0) {
+            FailWithTheMedium(errno, hostPath);
+            throw Error(kFileNotFound);
+        }
+        const std::optional<FileStamp> stamp = StampOfOpen(fd_);
+        if (!stamp) {
             ::close(fd_);
             throw Error(kNotAPicture);
         }
-        stamp_ = StampFrom(status);
+        stamp_ = *stamp;
     }
     ~OpenedFile() { ::close(fd_); }
     OpenedFile(const OpenedFile&) = delete;
@@ -77,8 +99,11 @@ class OpenedFile {
     FileStamp stamp_;
 };
 
+// Whether one of Qt's readers is to read a file its content names this format.
 bool IsAllowedFormat(const QByteArray& format) {
-    return format == "bmp" || format == "gif" || format == "ico" || format == "cur";
+    const std::string_view name(format.constData(), static_cast<size_t>(format.size()));
+    return std::any_of(kPictureFormats.begin(), kPictureFormats.end(),
+                       [name](const PictureFormat& f) { return !f.byLibjpeg && f.name == name; });
 }
 
 // An image of this size and layout whose every pixel already has a defined value: what a reader
@@ -318,12 +343,6 @@ Decoded DecodeWithQt(const OpenedFile& file, DecodeRequest& request) {
 
 void LimitQtImageAllocation() { QImageReader::setAllocationLimit(kAllocationLimitMb); }
 
-FileStamp StampOf(const std::filesystem::path& hostPath) {
-    struct stat status {};
-    if (::stat(hostPath.c_str(), &status) != 0) return {};
-    return StampFrom(status);
-}
-
 QImage ReuseOrMake(QImage& reuse, const QSize& size, QImage::Format format) {
     QImage image;
     if (reuse.size() == size && reuse.format() == format && reuse.isDetached()) {
@@ -355,6 +374,7 @@ Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request)
     do {
         got = ::pread(file.Descriptor(), head, sizeof head, 0);
     } while (got < 0 && errno == EINTR);
+    if (got < 0) FailWithTheMedium(errno, hostPath);
     Decoded result = LooksLikeJpeg(head, got > 0 ? static_cast<size_t>(got) : 0)
                          ? DecodeJpeg(file.Descriptor(), request)
                          : DecodeWithQt(file, request);

@@ -1,7 +1,5 @@
 #include "toolkit/picture/decode_ahead.h"
 
-#include <time.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,18 +14,13 @@
 #include "picture_data.h"
 #include "probes.h"
 #include "toolkit/host/drives.h"
+#include "toolkit/host/file_stamp.h"
 
 namespace toolkit {
 
 namespace {
-
-// The processor time of the calling thread, which waiting for a lock or a page does not count.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
+// How long the end of a run waits for its workers to leave: a frame or two.
+constexpr std::chrono::milliseconds kLeaveWithin{40};
 }  // namespace
 
 struct DecodeAhead::State {
@@ -37,7 +30,10 @@ struct DecodeAhead::State {
         std::exception_ptr error;  // also for a path no drive holds
         Status status = Status::Waiting;
         Picture picture;
-        detail::FileStamp stamp;  // of the file the worker read
+        std::optional<FileStamp> stamp;  // of the file the worker read
+        bool abandoned = false;          // the worker gave it up: the caller decodes it
+        // The file's stamp at the caller's turn, asked of the stamp taker.
+        std::shared_ptr<const StampAsk> recheck;
     };
 
     int coverSide = 0;
@@ -51,94 +47,23 @@ struct DecodeAhead::State {
     std::condition_variable work;    // workers, for a file to start
     std::condition_variable done;    // the caller, for its file
     std::condition_variable budget;  // workers, for room in limits.budget
+    std::condition_variable ended;   // the end of the run, for the workers to leave
     size_t nextToStart = 0;          // the first slot nobody has started
     size_t nextToTake = 0;           // the caller takes the files from here on
     long long held = 0;              // bytes the workers' decodes hold
     int finished = 0;
+    int idle = 0;     // workers waiting for a file to start
+    int running = 0;  // workers not yet gone
     std::atomic<bool> cancel{false};
     std::vector<std::thread> threads;
     // The run's progressive JPEGs take turns in the same pages, which go back with the run.
     std::unique_ptr<detail::CoefficientPool> coefficients;
+    // Stats at the caller's turn, never on the caller's thread while workers run.
+    StampTaker stamps;
 
-    // Whether handing files to the workers pays, measured in the run by the caller's own pace,
-    // in seconds a file taken. For files that cost little (small or broken ones), waking a
-    // worker, taking the picture across and checking the file again can cost more than the
-    // decode, and six workers contending for the allocator and the unwinder more than one
-    // thread alone. The two ways take turns: a stretch of the faster one, then a short trial of
-    // the other. Decoding here is tried only where a worker's file takes less processor time
-    // than two of the caller's files take it (never for photos); a trial that falls well
-    // behind ends early, and each trial lost waits twice as long for the next.
-    using Clock = std::chrono::steady_clock;
-    static constexpr size_t kFirstStretch = 16;
-    static constexpr size_t kStretch = 512;
-    static constexpr size_t kLongestStretch = 8192;
-    static constexpr size_t kTrial = 8;
-    bool inlineMode = false;  // the caller decodes each file; the workers wait
-    bool timing = false;      // the phase's first file has been taken
-    bool trying = false;      // the phase is a trial of the other way
-    // The first stretch has been timed. Until then the workers keep to a short window, and the
-    // files they start while they all come up are not timed.
-    bool settled = false;
-    size_t phaseStart = 0;  // the phase times the files from here; those before were started
-    size_t phaseLength = kFirstStretch;
-    size_t phaseEnd = 0;
-    size_t stretch = kStretch;
-    Clock::time_point phaseTime;
-    double aheadPace = 0;
-    double inlinePace = 0;
-    double workSeconds = 0;  // the processor time of the workers' files in this phase
-    size_t workFiles = 0;
-
-    // At the caller's take of file `index`, the lock held: times the phase, and at its end
-    // chooses the next.
-    void Pace(size_t index) {
-        if (threads.empty() || index < phaseStart) return;
-        if (!settled && index < 2 * threads.size()) return;
-        if (!timing) {
-            timing = true;
-            phaseStart = index;
-            phaseEnd = index + phaseLength;
-            phaseTime = Clock::now();
-            return;
-        }
-        const size_t timed = index - phaseStart;
-        if (timed == 0) return;
-        const double pace = std::chrono::duration<double>(Clock::now() - phaseTime).count() /
-                            static_cast<double>(timed);
-        // Falling behind twice the other way's pace: decoding here after eight files, or at
-        // once in a trial; a trial of the workers after two.
-        const bool behind = inlineMode ? timed >= (trying ? 1 : 8) && pace > 2 * aheadPace
-                                       : trying && timed >= 2 && pace > 2 * inlinePace;
-        if (index < phaseEnd && !behind) return;
-        (inlineMode ? inlinePace : aheadPace) = pace;
-        const double work = workFiles > 0 ? workSeconds / static_cast<double>(workFiles) : 0;
-        workSeconds = 0;
-        workFiles = 0;
-        if (!trying && !inlineMode && work >= 2 * pace) {
-            return NextPhase(index, false, kStretch, false);
-        }
-        if (!trying) return NextPhase(index, !inlineMode, kTrial, true);
-        const bool inlineFaster = inlinePace < aheadPace;
-        stretch = inlineFaster == inlineMode ? kStretch : std::min(2 * stretch, kLongestStretch);
-        NextPhase(index, inlineFaster, stretch, false);
-    }
-
-    void NextPhase(size_t index, bool inlineNext, size_t length, bool trial) {
-        // Back to the workers, or their window grown: all of them may start.
-        const bool resume = (inlineMode || !settled || trying) && !inlineNext;
-        settled = true;
-        inlineMode = inlineNext;
-        timing = false;
-        trying = trial;
-        phaseLength = length;
-        // The files the workers have started already are not the caller's to time.
-        phaseStart = inlineNext ? std::max(index, nextToStart) : index;
-        Pace(index);
-        if (resume) work.notify_all();
-    }
-
-    // The slot to start next, marked as started; the caller holds the lock.
-    size_t Claim(size_t index) {
+    // Marks the slot as started and moves nextToStart past every started one; the caller holds
+    // the lock.
+    size_t MarkStarted(size_t index) {
         files[index].status = Status::Running;
         while (nextToStart < files.size() && files[nextToStart].status != Status::Waiting) {
             ++nextToStart;
@@ -149,7 +74,7 @@ struct DecodeAhead::State {
     // The file decoded and prepared as the caller wants it. `admit` is told what the decode
     // will hold, `decodedHolds` what the decoded picture holds while it is prepared.
     Picture Prepared(const Slot& slot, std::function<void(long long)> admit,
-                     const std::atomic<bool>* stop, detail::FileStamp* opened,
+                     const std::atomic<bool>* stop, std::optional<FileStamp>* opened,
                      const std::function<void(long long)>& decodedHolds = nullptr) const {
         if (slot.error) std::rethrow_exception(slot.error);
         detail::DecodeRequest request;
@@ -164,9 +89,9 @@ struct DecodeAhead::State {
     }
 
     // What a worker's picture in flight counts for in the budget, in this one place: while it
-    // decodes, what its decode says it will hold at its largest (for a progressive JPEG, its
-    // coefficients for the whole picture); once decoded, only its pixels, until they are
-    // prepared. `mine` is what the worker's picture counts for now.
+    // decodes, what its decode says it will hold at its largest (for a progressive JPEG, the
+    // coefficients it keeps); once decoded, only its pixels, until they are prepared. `mine` is
+    // what the worker's picture counts for now.
     void Hold(long long bytes, long long& mine) {
         std::unique_lock wait(mutex);
         budget.wait(wait, [&] { return cancel || held == 0 || held + bytes <= limits.budget; });
@@ -181,43 +106,61 @@ struct DecodeAhead::State {
         budget.notify_all();
     }
 
-    bool Startable() const {
-        // A trial of the workers keeps to one file each: what they start past it is not timed.
-        const size_t window = settled && !trying ? limits.distance
-                              : settled          ? std::min(limits.distance, threads.size())
-                                        : std::min(limits.distance, 2 * threads.size() + 2);
-        return !inlineMode && nextToStart < files.size() && nextToStart < nextToTake + window;
+    // Whether a worker may start the next file: there is one, within the distance.
+    bool NextMayStart() const {
+        return nextToStart < files.size() && nextToStart < nextToTake + limits.distance;
+    }
+
+    // The caller decodes the files itself: no worker runs, or none may start one.
+    bool CallerDecodes() const { return threads.empty() || limits.distance == 0; }
+
+    // The caller's place is at `index` now: the workers may start the files up to the distance.
+    void Want(size_t index) {
+        if (index >= files.size()) throw std::out_of_range("DecodeAhead::Take");
+        if (index + 1 <= nextToTake) return;
+        const size_t opened = index + 1 - nextToTake;
+        nextToTake = index + 1;
+        // Each step of the caller lets one more file start, as a rule.
+        if (opened == 1) {
+            work.notify_one();
+        } else {
+            work.notify_all();
+        }
     }
 
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            work.wait(lock, [this] { return cancel || Startable(); });
-            if (cancel) return;
-            Slot& slot = files[Claim(nextToStart)];
+            ++idle;
+            work.wait(lock, [this] { return cancel || NextMayStart(); });
+            --idle;
+            if (cancel) {
+                --running;
+                ended.notify_all();
+                return;
+            }
+            Slot& slot = files[MarkStarted(nextToStart)];
             lock.unlock();
             long long mine = 0;
             auto admit = [this, &mine](long long bytes) { Hold(bytes, mine); };
             auto decodedHolds = [this, &mine](long long bytes) { Settle(bytes, mine); };
             Picture picture;
             std::exception_ptr error;
-            detail::FileStamp stamp;
-            const double started = ThreadSeconds();
+            std::optional<FileStamp> stamp;
+            bool abandoned = false;
             try {
                 picture = Prepared(slot, admit, &cancel, &stamp, decodedHolds);
             } catch (const detail::Abandoned&) {
-                error = std::make_exception_ptr(std::runtime_error("abandoned"));
+                abandoned = true;
             } catch (...) {
                 error = std::current_exception();
             }
-            const double took = ThreadSeconds() - started;
             lock.lock();
-            workSeconds += took;
-            ++workFiles;
             held -= mine;
             slot.picture = std::move(picture);
             slot.error = error;
             slot.stamp = stamp;
+            slot.abandoned = abandoned;
             slot.status = Status::Done;
             ++finished;
             done.notify_one();
@@ -247,75 +190,84 @@ DecodeAhead::DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare 
         std::min<size_t>(static_cast<size_t>(std::max(0, limits.workers)), paths.size());
     // A thread the system cannot start is one worker fewer; with none, the caller decodes each
     // file at its turn.
+    // Each worker holds the state: one left behind in a read outlives the caller's object.
     try {
-        while (s.threads.size() < workers) s.threads.emplace_back([&s] { s.Work(); });
+        while (s.threads.size() < workers) {
+            s.threads.emplace_back([state = state_] { state->Work(); });
+            const std::lock_guard lock(s.mutex);
+            ++s.running;
+        }
     } catch (const std::system_error&) {
     }
 }
 
 DecodeAhead::~DecodeAhead() {
     State& s = *state_;
-    {
-        const std::lock_guard lock(s.mutex);
-        s.cancel = true;
-    }
+    std::unique_lock lock(s.mutex);
+    s.cancel = true;
     s.work.notify_all();
     s.budget.notify_all();
-    for (auto& thread : s.threads) thread.join();
+    // A decode notices the cancel within a few rows; a worker that has not left by then is in a
+    // read the medium does not answer, and is left behind.
+    s.ended.wait_for(lock, kLeaveWithin, [&] { return s.running == 0; });
+    lock.unlock();
+    for (auto& thread : s.threads) thread.detach();
+}
+
+bool DecodeAhead::Ready(std::size_t index, std::chrono::milliseconds most) {
+    State& s = *state_;
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    std::unique_lock lock(s.mutex);
+    s.Want(index);
+    if (s.CallerDecodes()) return true;
+    State::Slot& slot = s.files[index];
+    if (!s.done.wait_until(lock, deadline, [&] { return slot.status == State::Status::Done; })) {
+        return false;
+    }
+    if (slot.abandoned) return true;
+    // The worker's result stands for the file only while it is still the file the worker read.
+    if (!slot.recheck) slot.recheck = s.stamps.Ask({slot.host});
+    const std::shared_ptr<const StampAsk> recheck = slot.recheck;
+    lock.unlock();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return s.stamps.Wait(recheck, std::max(left, std::chrono::milliseconds(0)));
 }
 
 Picture DecodeAhead::Take(std::size_t index) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
-    if (index >= s.files.size()) throw std::out_of_range("DecodeAhead::Take");
-    s.Pace(index);
-    if (index + 1 > s.nextToTake) {
-        const size_t opened = index + 1 - s.nextToTake;
-        s.nextToTake = index + 1;
-        // Each step of the caller lets one more file start, as a rule; none while it decodes
-        // them itself.
-        if (s.inlineMode) {
-            // The workers wait for the next phase.
-        } else if (opened == 1) {
-            s.work.notify_one();
-        } else {
-            s.work.notify_all();
-        }
-    }
+    s.Want(index);
     State::Slot& slot = s.files[index];
-    if (slot.status != State::Status::Waiting) {
-        s.done.wait(lock, [&] { return slot.status == State::Status::Done; });
-        const std::exception_ptr error = std::exchange(slot.error, nullptr);
-        Picture picture = std::move(slot.picture);
-        slot.picture = Picture();
+    if (s.CallerDecodes()) {
         lock.unlock();
-        // The worker's result stands for the file only while it is still the file the worker
-        // read; a file deleted, rewritten or replaced since is read again now, at its turn.
-        if (detail::StampOf(slot.host) == slot.stamp) {
-            if (error) std::rethrow_exception(error);
-            return picture;
-        }
         return s.Prepared(slot, nullptr, nullptr, nullptr);
     }
-    // Nobody has started it: no worker is free, or there is none. Decode it here.
-    s.Claim(index);
     lock.unlock();
-    std::exception_ptr error;
-    Picture picture;
-    try {
-        picture = s.Prepared(slot, nullptr, nullptr, nullptr);
-    } catch (...) {
-        error = std::current_exception();
+    while (!Ready(index, std::chrono::hours(1))) {
     }
     lock.lock();
-    slot.status = State::Status::Done;
-    if (error) std::rethrow_exception(error);
-    return picture;
+    const std::exception_ptr error = std::exchange(slot.error, nullptr);
+    Picture picture = std::exchange(slot.picture, Picture());
+    const bool abandoned = slot.abandoned;
+    const std::shared_ptr<const StampAsk> recheck = slot.recheck;
+    lock.unlock();
+    // A file deleted, rewritten or replaced since the worker read it is read again now.
+    if (!abandoned && recheck->stamps.size() == 1 && recheck->stamps[0] == slot.stamp) {
+        if (error) std::rethrow_exception(error);
+        return picture;
+    }
+    return s.Prepared(slot, nullptr, nullptr, nullptr);
 }
 
 int detail::DecodeAheadProbe::Finished(const DecodeAhead& ahead) {
     const std::lock_guard lock(ahead.state_->mutex);
     return ahead.state_->finished;
+}
+
+int detail::DecodeAheadProbe::Idle(const DecodeAhead& ahead) {
+    const std::lock_guard lock(ahead.state_->mutex);
+    return ahead.state_->idle;
 }
 
 int DecodeAhead::Workers() const { return static_cast<int>(state_->threads.size()); }

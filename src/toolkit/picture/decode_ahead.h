@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/picture/ahead_limits.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {
@@ -14,20 +16,9 @@ namespace detail {
 struct DecodeAheadProbe;
 }
 
-// How far a DecodeAhead may go: the caller's choice.
-struct AheadLimits {
-    // Worker threads; with none, each file is decoded when it is taken. Fewer run when the
-    // system cannot start that many.
-    int workers = 0;
-    // How many files past the caller's place the workers may start.
-    std::size_t distance = 0;
-    // Bytes the workers' decodes may hold at once; a decode larger than that runs alone.
-    long long budget = 0;
-};
-
 // Decodes a list of files ahead of the caller, on worker threads, and hands each to `prepare`
-// there. What the caller takes is the picture LoadPictureForSide(path, coverSide) gives, after
-// `prepare`.
+// there. A decode larger than the limits' budget runs alone. What the caller takes is the picture
+// LoadPictureForSide(path, coverSide) gives, after `prepare`.
 class DecodeAhead {
   public:
     // Turns a decoded picture into the one the caller takes; called on worker threads, and on
@@ -36,13 +27,21 @@ class DecodeAhead {
 
     // Starts on paths[0].
     DecodeAhead(std::vector<std::string> paths, int coverSide, Prepare prepare, AheadLimits limits);
-    // Throws the rest of the work away; no worker is left running when it returns.
+    // Throws the rest of the work away. It waits a frame or two for the workers to leave; one
+    // still in a read then (a medium that stopped answering) is left behind, and goes when the
+    // read returns, touching nothing of the caller's.
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    // The picture of paths[index], waiting for it, or decoding it here when no worker has
-    // started it. Throws the Error its decode threw. Each index is taken once, in order.
+    // Whether Take(index) would return without waiting for the workers (it may still decode
+    // the file itself), waiting up to `most` for that; it lets the workers go on as Take does.
+    // A caller that must keep answering asks this before Take, and may give the file up.
+    bool Ready(std::size_t index, std::chrono::milliseconds most);
+
+    // The picture of paths[index], waiting for it; decoded here when no worker runs, or when
+    // the file changed since a worker read it. Throws the Error its decode threw. Each index
+    // is taken once, in order.
     Picture Take(std::size_t index);
 
     // The worker threads that run.

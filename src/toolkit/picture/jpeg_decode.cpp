@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "exif.h"
+#include "jpeg_scans.h"
 #include "jpeg_session.h"
 #include "toolkit/host/error.h"
 
@@ -46,24 +47,12 @@ void ChooseOutputSpace(jpeg_decompress_struct& c) {
 }
 
 // What the decode will hold at its largest: the pixels, the rows libjpeg works on and, for a
-// progressive file, its coefficients for the whole picture.
-long long WorkingBytes(const jpeg_decompress_struct& c, const QRect& crop, int bytesPerPixel) {
+// progressive file, its coefficients for the whole picture, or as much of them as it keeps.
+long long WorkingBytes(const Session& s, const QRect& crop, int bytesPerPixel) {
+    const jpeg_decompress_struct& c = s.cinfo;
     long long bytes = static_cast<long long>(crop.width()) * crop.height() * bytesPerPixel;
     bytes += static_cast<long long>(c.output_width) * 4 * 2 * c.max_v_samp_factor * DCTSIZE;
-    if (c.progressive_mode || c.buffered_image) {
-        // Each padded to whole MCUs, as libjpeg asks for them.
-        for (int i = 0; i < c.num_components; ++i) {
-            const jpeg_component_info& component = c.comp_info[i];
-            const long long h = component.h_samp_factor;
-            const long long v = component.v_samp_factor;
-            const long long across = (component.width_in_blocks + h - 1) / h * h;
-            const long long down = (component.height_in_blocks + v - 1) / v * v;
-            bytes += across * down * static_cast<long long>(sizeof(JBLOCK)) +
-                     down * static_cast<long long>(sizeof(JBLOCKROW));
-        }
-        bytes += 64;  // the blocks' alignment
-    }
-    return bytes;
+    return bytes + CoefficientBytes(s);
 }
 
 bool Cancelled(const DecodeRequest& request) {
@@ -87,90 +76,98 @@ QRect StoredCrop(const jpeg_decompress_struct& c, int scale, const QSize& natura
 
 enum class RowsRead { kAll, kStopped, kShort, kFailed };
 
-// Decodes the rows of the crop into the image, of the crop's size.
+// What a failed libjpeg call means: a read or a progress report once the decode is no longer
+// wanted fails it.
+RowsRead Failed(const DecodeRequest& request) {
+    return Cancelled(request) ? RowsRead::kStopped : RowsRead::kFailed;
+}
+
+// The rows to decode around the crop: more of the picture, where there is some, decoded and not
+// kept. libjpeg takes the first blocks it decodes in a row for the picture's left edge, and a
+// progressive file whose later scans are missing smooths its blocks against the two beside
+// them; so two whole iMCUs on the left. A pixel on the other sides, where it smooths the colour
+// of the outermost pixels against nothing.
+QRect DecodedAround(const jpeg_decompress_struct& c, const QRect& crop) {
+    const int imcu = c.max_h_samp_factor * c.min_DCT_scaled_size;
+    return crop.adjusted(-2 * imcu - 1, -1, 1, 1)
+        .intersected(
+            QRect(0, 0, static_cast<int>(c.output_width), static_cast<int>(c.output_height)));
+}
+
+// One row as libjpeg gave it, into the picture's row: CMYK converted, the rest copied.
+void CopyRow(const jpeg_decompress_struct& c, const JSAMPLE* in, uchar* out, int width) {
+    if (c.out_color_space != JCS_CMYK) {
+        std::memcpy(out, in, static_cast<size_t>(width) * c.output_components);
+        return;
+    }
+    // Adobe's inverted CMYK, as Qt's own reader has always shown it.
+    auto* rgb = reinterpret_cast<QRgb*>(out);
+    for (int x = 0; x < width; ++x, in += 4) {
+        const int k = in[3];
+        rgb[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+    }
+}
+
+// Decodes the rows of the crop into the image, of the crop's size. Each libjpeg call is made
+// alone under the guard, the loops and the Qt objects outside it.
 RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequest& request) {
     jpeg_decompress_struct& c = s.cinfo;
-    RowsRead outcome = RowsRead::kAll;
-    const bool decoded = Guarded(s, [&] {
-        s.source.stopReading = request.cancel;
-        const bool started = jpeg_start_decompress(&c) == TRUE;
-        s.source.stopReading = nullptr;
-        if (!started) {
-            outcome = RowsRead::kStopped;
-            return;
+    boolean started = FALSE;
+    if (!CallLibjpeg(s, [&] { started = jpeg_start_decompress(&c); })) return Failed(request);
+    if (!started) return Failed(request);  // the source never suspends
+    const QRect decode = DecodedAround(c, crop);
+    JDIMENSION first = static_cast<JDIMENSION>(decode.x());
+    JDIMENSION across = static_cast<JDIMENSION>(decode.width());
+    if (across < c.output_width &&
+        !CallLibjpeg(s, [&] { jpeg_crop_scanline(&c, &first, &across); })) {
+        return Failed(request);
+    }
+    // The rows above it in bands of whole iMCU rows, so that a decode no longer wanted stops
+    // within one of them.
+    const auto band = static_cast<JDIMENSION>(4 * c.max_v_samp_factor * c.min_DCT_scaled_size);
+    for (auto left = static_cast<JDIMENSION>(std::max(0, decode.y())); left > 0;) {
+        if (Cancelled(request)) return RowsRead::kStopped;
+        JDIMENSION skipped = 0;
+        if (!CallLibjpeg(s, [&] { skipped = jpeg_skip_scanlines(&c, std::min(left, band)); })) {
+            return Failed(request);
         }
-        // More of the picture around the crop, where there is some, decoded and not kept:
-        // libjpeg takes the first blocks it decodes in a row for the picture's left edge, and a
-        // progressive file whose later scans are missing smooths its blocks against the two
-        // beside them; so two whole iMCUs on the left. A pixel on the other sides, where it
-        // smooths the colour of the outermost pixels against nothing.
-        const int imcu = c.max_h_samp_factor * c.min_DCT_scaled_size;
-        const QRect decode = crop.adjusted(-2 * imcu - 1, -1, 1, 1)
-                                 .intersected(QRect(0, 0, static_cast<int>(c.output_width),
-                                                    static_cast<int>(c.output_height)));
-        JDIMENSION first = static_cast<JDIMENSION>(decode.x());
-        JDIMENSION across = static_cast<JDIMENSION>(decode.width());
-        if (across < c.output_width) jpeg_crop_scanline(&c, &first, &across);
-        // The rows above it in bands of whole iMCU rows, so that a decode no longer wanted stops
-        // within one of them.
-        const auto band = static_cast<JDIMENSION>(4 * c.max_v_samp_factor * c.min_DCT_scaled_size);
-        for (auto left = static_cast<JDIMENSION>(std::max(0, decode.y())); left > 0;) {
-            if (Cancelled(request)) {
-                outcome = RowsRead::kStopped;
-                return;
-            }
-            const JDIMENSION skipped = jpeg_skip_scanlines(&c, std::min(left, band));
-            if (skipped == 0) break;
-            left -= skipped;
+        if (skipped == 0) break;
+        left -= skipped;
+    }
+    // Straight into the picture's rows when it is decoded whole and needs no converting.
+    const bool direct = decode == crop && first == static_cast<JDIMENSION>(crop.x()) &&
+                        across == static_cast<JDIMENSION>(crop.width()) &&
+                        c.out_color_space != JCS_CMYK;
+    JSAMPARRAY row = nullptr;
+    if (!direct && !CallLibjpeg(s, [&] {
+            row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                         c.output_width * c.output_components, 1);
+        })) {
+        return Failed(request);
+    }
+    const int skip = (crop.x() - static_cast<int>(first)) * c.output_components;
+    JSAMPROW rows[8];
+    for (int y = decode.y(); y <= decode.bottom();) {
+        if (Cancelled(request)) return RowsRead::kStopped;
+        const int kept = y - crop.y();
+        const int want = direct ? std::min(8, crop.height() - kept) : 1;
+        if (direct) {
+            for (int k = 0; k < want; ++k) rows[k] = image.scanLine(kept + k);
+        } else {
+            rows[0] = row[0];
         }
-        // Straight into the picture's rows when it is decoded whole and needs no converting.
-        const bool direct = decode == crop && first == static_cast<JDIMENSION>(crop.x()) &&
-                            across == static_cast<JDIMENSION>(crop.width()) &&
-                            c.out_color_space != JCS_CMYK;
-        JSAMPARRAY row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
-                                                c.output_width * c.output_components, 1);
-        const int skip = (crop.x() - static_cast<int>(first)) * c.output_components;
-        for (int y = decode.y(); y <= decode.bottom();) {
-            if (Cancelled(request)) {
-                outcome = RowsRead::kStopped;
-                return;
-            }
-            const int kept = y - crop.y();
-            if (direct) {
-                JSAMPROW rows[8];
-                const int want = std::min(8, crop.height() - kept);
-                for (int k = 0; k < want; ++k) rows[k] = image.scanLine(kept + k);
-                const JDIMENSION got = jpeg_read_scanlines(&c, rows, static_cast<JDIMENSION>(want));
-                if (got == 0) {
-                    outcome = RowsRead::kShort;
-                    return;
-                }
-                y += static_cast<int>(got);
-                continue;
-            }
-            if (jpeg_read_scanlines(&c, row, 1) != 1) {
-                outcome = RowsRead::kShort;
-                return;
-            }
-            ++y;
-            if (kept < 0 || kept >= crop.height()) continue;
-            const JSAMPLE* in = row[0] + skip;
-            uchar* out = image.scanLine(kept);
-            if (c.out_color_space == JCS_CMYK) {
-                // Adobe's inverted CMYK, as Qt's own reader has always shown it.
-                auto* rgb = reinterpret_cast<QRgb*>(out);
-                for (int x = 0; x < crop.width(); ++x, in += 4) {
-                    const int k = in[3];
-                    rgb[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
-                }
-            } else {
-                std::memcpy(out, in, static_cast<size_t>(crop.width()) * c.output_components);
-            }
+        JDIMENSION got = 0;
+        if (!CallLibjpeg(
+                s, [&] { got = jpeg_read_scanlines(&c, rows, static_cast<JDIMENSION>(want)); })) {
+            return Failed(request);
         }
-    });
-    if (decoded) return outcome;
-    // The arithmetic decoder cannot suspend, and fails where a read stops it.
-    return Cancelled(request) ? RowsRead::kStopped : RowsRead::kFailed;
+        if (got == 0) return RowsRead::kShort;
+        y += static_cast<int>(got);
+        if (!direct && kept >= 0 && kept < crop.height()) {
+            CopyRow(c, row[0] + skip, image.scanLine(kept), crop.width());
+        }
+    }
+    return RowsRead::kAll;
 }
 
 }  // namespace
@@ -179,13 +176,18 @@ bool LooksLikeJpeg(const unsigned char* head, std::size_t length) {
     return length >= 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
-Decoded DecodeJpeg(int fd, DecodeRequest& request) {
+Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     // On the heap: the input buffer is large for a worker thread's stack.
     const auto session = std::make_unique<Session>();
     Session& s = *session;
     jpeg_decompress_struct& c = s.cinfo;
     s.pool = request.coefficients;
-    if (!ReadHeader(s, fd)) throw Error(kNotAPicture);
+    s.stop = request.cancel;
+    s.steps = steps;
+    if (!ReadHeader(s, fd)) {
+        if (Stopped(s)) throw Abandoned{};
+        throw Error(kNotAPicture);
+    }
     const int width = static_cast<int>(c.image_width);
     const int height = static_cast<int>(c.image_height);
     if (static_cast<long long>(width) * height > kMaxPicturePixels) throw Error(kOutOfMemory);
@@ -196,11 +198,23 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     const int scale = request.coverSide > 0 ? ScaleCovering(width, height, request.coverSide) : 8;
     c.scale_num = static_cast<unsigned>(scale);
     c.scale_denom = 8;
-    if (!Guarded(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
+    if (!CallLibjpeg(s, [&] { jpeg_calc_output_dimensions(&c); })) throw Error(kNotAPicture);
     const QRect crop = StoredCrop(c, scale, natural, turn, request.view);
+    // At 1/8 a progressive file may need much less of itself.
+    if (scale == 1 && !(steps && steps->everyScan)) {
+        switch (ShortenScans(s)) {
+            case ScanWalk::kStopped:
+                throw Abandoned{};
+            case ScanWalk::kTooMany:
+                throw Error(kNotAPicture);
+            case ScanWalk::kShortened:
+            case ScanWalk::kWhole:
+                break;
+        }
+    }
 
     const bool grey = c.out_color_space == JCS_GRAYSCALE;
-    const long long working = WorkingBytes(c, crop, grey ? 1 : 4);
+    const long long working = WorkingBytes(s, crop, grey ? 1 : 4);
     if (request.admit) request.admit(working);
     // libjpeg's own allocations stay within what was admitted: a file whose tables ask for
     // more fails rather than taking it.
@@ -223,6 +237,8 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request) {
     }
 
     Decoded result;
+    result.coefficientBytes = static_cast<long long>(s.coefficients.size);
+    if (!s.libraryRealize) result.coefficientBytes = CoefficientBytes(s);
     result.pixels = Upright(std::move(image), turn);
     result.naturalWidth = natural.width();
     result.naturalHeight = natural.height();

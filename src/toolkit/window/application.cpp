@@ -1,11 +1,13 @@
 #include "toolkit/window/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
+#include <chrono>
 #include <stdexcept>
 
 #include "accessibility.h"
@@ -14,13 +16,15 @@
 #include "bell.h"
 #include "desktop.h"
 #include "form_registry.h"
+#include "form_window.h"
 #include "interface_font.h"
 #include "metadata.h"
+#include "paint_threads.h"
 #include "qt_text.h"
 #include "title_bar.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {
@@ -34,6 +38,10 @@ class ProgramApplication : public QApplication {
     using QApplication::QApplication;
     ApplicationState state;
 };
+
+// Enough for the fills of a full screen; Qt would take one a core.
+constexpr int kPaintThreads = 4;
+constexpr std::chrono::seconds kPaintThreadsDeadline{2};
 
 }  // namespace
 
@@ -56,6 +64,12 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+    // Threads in the order the program cannot do without them, should the system allow only a
+    // few: Qt's own for X11 (started with the application) and for D-Bus, which the first control
+    // would start for the accessibility bridge and then wait for; then the pool's for painting;
+    // the program's come later and make do without.
+    QAccessible::isActive();
+    KeepPaintThreads(kPaintThreads, kPaintThreadsDeadline);
     StartPictureDecoding();
     QApplication::setApplicationName(QString::fromUtf8(metadata::kTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(metadata::kFileVersion));
@@ -108,6 +122,14 @@ void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void KeepWindowsPainted() {
+    // A menu's popup grabs the pointer and the keys; its command is what waits.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void Beep() {
     ++State().beeps;
     if (desktop::Bell* bell = State().bell) bell->Ring();
@@ -152,6 +174,11 @@ void MsgBox(const std::string& text, MessageIcon icon) {
     box.setWindowModality(Qt::ApplicationModal);
     ShowFixedSizeWindow(&box, TitleButtons::Close,
                         [&box] { box.setContentsMargins(0, TitleBar::kHeight, 0, 0); });
+    desktop::FixedSizeMotifHints(&box, false);
+    // On the middle of the screen, as the forms are: the box knows its size once it shows.
+    ScreenCentring centring(&box);
+    centring.Start(desktop::ProgramScreen(&box));
+    centring.Watch();
     box.exec();
     if (hourglass) QApplication::restoreOverrideCursor();
 }

@@ -48,6 +48,10 @@ std::string OriginalFilename();
 
 // Runs the handlers of every pending event, then returns.
 void DoEvents();
+// For a handler that waits: closes an open menu, then runs the pending events that keep the
+// windows painted and answering the window system, and leaves the user's input and requests to
+// close for after the wait, so that no other command runs inside the waiting one.
+void KeepWindowsPainted();
 
 void Beep();
 

@@ -57,6 +57,26 @@ void SkipTaskbar(QWidget* window) {
     xcb_flush(connection);
 }
 
+void FixedSizeMotifHints(QWidget* window, bool minimize) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;
+    // The Motif hints' flags and bits, as window managers read them.
+    constexpr std::uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr std::uint32_t kMove = 4, kMinimizeFunction = 8, kClose = 32;
+    constexpr std::uint32_t kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeButton = 32;
+    const std::uint32_t hints[5] = {
+        kFunctionsGiven | kDecorationsGiven,
+        kMove | kClose | (minimize ? kMinimizeFunction : 0),
+        kBorder | kTitle | kMenu | (minimize ? kMinimizeButton : 0),
+        0,
+        0,
+    };
+    const xcb_atom_t atom = Atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), atom, atom, 32, 5, hints);
+    xcb_flush(connection);
+}
+
 FocusWatch::FocusWatch(std::function<void(QWidget*)> focused) : focused_(std::move(focused)) {
     if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QProxyStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
@@ -13,20 +14,40 @@ namespace toolkit {
 
 namespace {
 
+// A volume that did not answer has no label to show: it shows where it is mounted.
 QString DriveText(char letter) {
     std::string label = Drives().Label(letter);
     if (label.empty()) {
-        const auto root = Drives().Root(letter);
-        label = root ? root->string() : std::string();
+        const auto point = Drives().MountPoint(letter);
+        label = point ? point->string() : std::string();
     }
     QString text = QString("%1:").arg(QChar(letter));
     if (!label.empty()) text += " [" + ToQString(label) + "]";
     return text;
 }
 
+// The list drops down below the box, as a drive list does on Windows, where a style that
+// places the current item over the box would open it over the menu bar.
+class DropDownStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 // Reads the drives each time it opens, so that a medium plugged in since shows up.
 class DriveCombo : public QComboBox {
   public:
+    DriveCombo() {
+        // A combo box takes the focus from the wheel before its wheelEvent can ask whether it
+        // had it; the drive list takes it from clicks and Tab only.
+        setFocusPolicy(Qt::StrongFocus);
+        auto* style = new DropDownStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
     std::function<void()> beforePopup;
 
   protected:
@@ -100,6 +121,9 @@ void DriveList::SetDrive(const std::string& text) {
     if (!parsed.letter) return;
     const bool changed = parsed.letter != impl_->letter;
     impl_->letter = parsed.letter;
+    // A share may have stopped answering since the list was read: the drive change must learn
+    // that from the table, not by waiting on the share.
+    if (changed) RereadDrives();
     impl_->Fill();
     if (changed && OnChange) OnChange();
 }

@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <optional>
 
 #include "barrier.h"
 #include "name_order.h"
@@ -78,6 +78,24 @@ class FolderTree : public QTreeWidget {
     }
 
   protected:
+    // A click below the last entry takes the focus and leaves the current folder selected, as
+    // on Windows; Qt would clear the selection.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (indexAt(event->position().toPoint()).isValid()) {
+            QTreeWidget::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        setFocus(Qt::MouseFocusReason);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (indexAt(event->position().toPoint()).isValid()) {
+            QTreeWidget::mouseReleaseEvent(event);
+            return;
+        }
+        event->accept();
+    }
+
     // The whole name of an entry that is cut.
     bool viewportEvent(QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
@@ -122,12 +140,16 @@ struct FolderList::Impl {
         return folder;
     }
 
-    // Lists the folder anew. A folder whose drive has left the table lists nothing, and one that
-    // cannot be read lists no subfolders; either way the reason comes back, never as an Error.
-    std::optional<std::string> Fill() {
+    // Lists the folder anew; false when it could not list it all. A folder whose drive has left
+    // the table lists nothing, and one that cannot be read lists no subfolders; either way the
+    // reason goes to `why`, never as an Error.
+    bool Fill(std::string* why = nullptr) {
         tree->clear();
         const auto host = Drives().ToHost(path);
-        if (!host) return "デバイスが準備されていません。";
+        if (!host) {
+            if (why) *why = "デバイスが準備されていません。";
+            return false;
+        }
         const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
         const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
         std::vector<std::string> chain;
@@ -157,8 +179,9 @@ struct FolderList::Impl {
         const QSignalBlocker block(tree);
         tree->setCurrentItem(parent);
         tree->scrollToItem(parent);
-        if (error) return DescribeError(error.value());
-        return std::nullopt;
+        if (!error) return true;
+        if (why) *why = DescribeError(error.value());
+        return false;
     }
 };
 
@@ -171,7 +194,7 @@ FolderList::FolderList(Container& parent, const Twips& place)
         impl_->path = impl_->Resolve("C:\\");
     }
     impl_->lastFolderOfDrive[impl_->path[0]] = impl_->path;
-    (void)impl_->Fill();  // before the window shows: a start folder that cannot be read is empty
+    impl_->Fill();  // before the window shows: a start folder that cannot be read is empty
     QObject::connect(impl_->tree, &QTreeWidget::itemActivated, [this](QTreeWidgetItem* item) {
         CallHandler([this, item] {
             const QByteArray bytes = item->data(0, kPathRole).toByteArray();
@@ -183,7 +206,7 @@ FolderList::FolderList(Container& parent, const Twips& place)
                 // Removed since it was listed, or its drive is gone: say so and show what is
                 // there now. When that is nothing, whoever follows the list reads it anew too.
                 MsgBox("エラー\r\n" + error.Description(), MessageIcon::Critical);
-                if (impl_->Fill() && OnChange) OnChange();
+                if (!impl_->Fill() && OnChange) OnChange();
             }
         });
     });
@@ -200,10 +223,11 @@ void FolderList::Enter(const std::string& path, bool again) {
     const bool changed = folder != impl_->path;
     impl_->path = folder;
     impl_->lastFolderOfDrive[folder[0]] = folder;
-    const std::optional<std::string> unreadable = impl_->Fill();
+    std::string why;
+    const bool listed = impl_->Fill(&why);
     if ((changed || again) && OnChange) OnChange();
     // Entered all the same, so that the lists show where the user is; it lists nothing.
-    if (unreadable) MsgBox("エラー\r\n" + *unreadable, MessageIcon::Critical);
+    if (!listed) MsgBox("エラー\r\n" + why, MessageIcon::Critical);
 }
 
 }  // namespace toolkit

@@ -1,12 +1,17 @@
 #include "toolkit/window/form.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
+#include "application_state.h"
 #include "barrier.h"
 #include "desktop.h"
 #include "form_impl.h"
@@ -14,6 +19,7 @@
 #include "qt_colors.h"
 #include "qt_text.h"
 #include "title_bar.h"
+#include "toolkit/window/widgets.h"
 
 namespace toolkit {
 
@@ -56,13 +62,17 @@ void Form::Impl::SetOwner() {
     }
 }
 
-// Other forms take no input meanwhile; returns once the form is hidden or unloaded.
+// Other forms take no input meanwhile; returns once the form is hidden, unloaded or destroyed.
+// A handler inside the loop may destroy the form, and this with it: then nothing of it is left
+// to touch.
 void Form::Impl::RunModal() {
     QEventLoop loop;
     modalLoop = &loop;
+    const QPointer<QWidget> alive = window.get();
     if (window->isVisible()) loop.exec();
+    if (!alive) return;
     modalLoop = nullptr;
-    if (window) window->setWindowModality(Qt::NonModal);
+    window->setWindowModality(Qt::NonModal);
 }
 
 Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
@@ -82,6 +92,7 @@ Form::Form(const FormStyle& style) : impl_(std::make_unique<Impl>()) {
         window->setProperty("screenPixels", true);
         if (QScreen* screen = impl_->Screen()) window->resize(screen->geometry().size());
     }
+    impl_->centring = std::make_unique<ScreenCentring>(window);
     impl_->Arrange();
     impl_->window->onClose = [this] { Unload(); };
     impl_->window->onResize = [impl = impl_.get()] {
@@ -127,9 +138,7 @@ void Form::Show(Modality modality) {
     if (!wasVisible && dialog) impl_->SetOwner();
     // The main window is centred when it first shows, a dialog each time.
     if (!wasVisible && impl_->style.border != BorderStyle::None && (dialog || !impl_->shownOnce)) {
-        impl_->centreOn = desktop::ProgramScreen(window);
-        impl_->Centre();
-        impl_->centring = true;
+        impl_->centring->Start(desktop::ProgramScreen(window));
     }
     impl_->shownOnce = true;
     if (modality == Modality::Modal) window->setWindowModality(Qt::ApplicationModal);
@@ -140,8 +149,9 @@ void Form::Show(Modality modality) {
     } else {
         ShowFixedSizeWindow(window, dialog ? TitleButtons::Close : TitleButtons::MinimizeAndClose,
                             [impl = impl_.get()] { impl->Arrange(); });
+        desktop::FixedSizeMotifHints(window, !dialog);
     }
-    impl_->WatchFrame();
+    impl_->centring->Watch();
     window->raise();
     window->activateWindow();
     if (!wasVisible && OnActivate) OnActivate();
@@ -150,7 +160,7 @@ void Form::Show(Modality modality) {
 
 void Form::Hide() {
     Load();
-    impl_->centring = false;
+    impl_->centring->Stop();
     impl_->window->hide();
     if (impl_->modalLoop) impl_->modalLoop->quit();
 }
@@ -210,6 +220,10 @@ void Form::SetFocus() {
     }
 }
 
+void Form::SetAccessibleName(const std::string& name) {
+    Window()->setAccessibleName(ToShownName(name));
+}
+
 void Form::SetMousePointer(MousePointer pointer) {
     impl_->pointer = pointer;
     if (pointer == MousePointer::Hourglass) {
@@ -220,7 +234,38 @@ void Form::SetMousePointer(MousePointer pointer) {
 }
 MousePointer Form::GetMousePointer() const { return impl_->pointer; }
 
+// The keys a form takes wherever its focus is: Enter for the default button, Esc for the cancel
+// button. The default button wears the default frame.
+void Form::SetDefaultButton(CommandButton* button) {
+    auto press = [button] { CallHandler([button] { button->Press(); }); };
+    impl_->enter = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Return), impl_->window.get());
+    impl_->enterPad = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Enter), impl_->window.get());
+    QObject::connect(impl_->enter.get(), &QShortcut::activated, press);
+    QObject::connect(impl_->enterPad.get(), &QShortcut::activated, press);
+    if (auto* push = qobject_cast<QPushButton*>(button->Widget())) push->setDefault(true);
+}
+
+void Form::SetCancelButton(CommandButton* button) {
+    impl_->escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), impl_->window.get());
+    QObject::connect(impl_->escape.get(), &QShortcut::activated,
+                     [button] { CallHandler([button] { button->Press(); }); });
+}
+
 QWidget* Form::ContainerWidget() const { return impl_->client; }
 QWidget* Form::Window() const { return impl_->window.get(); }
 
 }  // namespace toolkit
+
+namespace toolkit::FormRegistry {
+
+void Loaded() { ++State().loadedForms; }
+void Unloaded() {
+    // Qt remembers an exit asked for outside the loop and ends every later loop at once, modal
+    // ones too; so ask only while the program's own loop runs.
+    ApplicationState& state = State();
+    if (--state.loadedForms == 0 && state.running) QCoreApplication::exit(0);
+}
+int LoadedCount() { return State().loadedForms; }
+void SetRunning(bool running) { State().running = running; }
+
+}  // namespace toolkit::FormRegistry

@@ -23,14 +23,12 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 void FormWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Focus marks show whenever the window is active, as on Windows, not only once a key
+        // has moved the focus.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         desktop::BringBackModal(this);
     }
     if (event->type() == QEvent::WindowStateChange) desktop::KeepFixedSize(this);
-}
-
-bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Move || event->type() == QEvent::Expose) changed_();
-    return QObject::eventFilter(watched, event);
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) { click_.Press(event); }

@@ -16,7 +16,8 @@ QLabel* MakeLabel(const std::string& caption, const LabelStyle& style) {
     if (style.alignment == Alignment::Center) align = Qt::AlignHCenter | Qt::AlignTop;
     if (style.alignment == Alignment::Left) align |= Qt::AlignLeft;
     label->setAlignment(align);
-    if (style.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // A fixed single border is the sunken 3-D edge of Windows, two pixels deep.
+    if (style.border) label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     SetBackground(label, style.backColor);
     return label;
 }

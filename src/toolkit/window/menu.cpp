@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 #include "barrier.h"
 #include "qt_text.h"
@@ -13,6 +14,10 @@ namespace toolkit {
 
 Menu::Menu(Form& form, const std::string& caption)
     : menu_(form.MenuBar()->addMenu(ToQString(caption))) {
+    // A separator stays where the layout puts it, also last in a menu whose items below it are
+    // all hidden; it is drawn as the bar's style draws it.
+    menu_->setSeparatorsCollapsible(false);
+    menu_->setStyle(form.MenuBar()->style());
     QObject::connect(menu_, &QMenu::aboutToShow, [this] {
         CallHandler([this] {
             if (OnClick) OnClick();

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "mounts.h"
 #include "paths.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -164,10 +171,145 @@ TEST(MountInfo, TheRootIsADriveWhateverHoldsItAndOddLinesArePassedOver) {
     for (const auto& c : cases) EXPECT_EQ(Points(c.mountinfo), c.points) << c.mountinfo;
 }
 
+TEST(MountInfo, AMountHiddenUnderALaterOneIsNoDrive) {
+    const std::string root = "28 1 8:2 / / rw shared:1 - ext4 /dev/sda2 rw\n";
+    const struct {
+        const char* what;
+        std::string mountinfo;
+        std::vector<std::string> points;
+    } cases[] = {
+        {"a stick mounted over by another on the same point",
+         root + "40 28 8:17 / /media/me/stick rw - vfat /dev/sdb1 rw\n"
+                "41 40 8:33 / /media/me/stick rw - vfat /dev/sdc1 rw\n",
+         {"/", "/media/me/stick"}},
+        {"a stick under a folder that a disk was mounted on later",
+         root + "40 28 8:17 / /mnt/a/stick rw - vfat /dev/sdb1 rw\n"
+                "41 28 8:33 / /mnt rw - ext4 /dev/sdc1 rw\n",
+         {"/", "/mnt"}},
+        {"a stick inside a share that a disk hides",
+         root + "40 28 0:50 / /mnt/nas rw - nfs4 nas:/ rw\n"
+                "41 40 8:17 / /mnt/nas/stick rw - vfat /dev/sdb1 rw\n"
+                "42 28 8:33 / /mnt rw - ext4 /dev/sdc1 rw\n",
+         {"/", "/mnt"}},
+        {"a root mounted over, as a container's is",
+         "1 0 0:2 / / rw - rootfs rootfs rw\n2 1 8:2 / / rw - ext4 /dev/sda2 rw\n",
+         {"/"}},
+        // Mounted on a folder inside another, or beside one with a longer name: both reached.
+        {"a stick inside a share",
+         root + "40 28 0:50 / /mnt/nas rw - nfs4 nas:/ rw\n"
+                "41 40 8:17 / /mnt/nas/stick rw - vfat /dev/sdb1 rw\n",
+         {"/", "/mnt/nas", "/mnt/nas/stick"}},
+        {"two sticks, one name the start of the other",
+         root + "40 28 8:17 / /media/a rw - vfat /dev/sdb1 rw\n"
+                "41 28 8:33 / /media/ab rw - vfat /dev/sdc1 rw\n",
+         {"/", "/media/a", "/media/ab"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Points(c.mountinfo), c.points) << c.what;
+}
+
 TEST(MountInfo, TheHostsVolumesIncludeTheRoot) {
-    const auto volumes = toolkit::HostVolumes();
-    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(),
-                            [](const auto& volume) { return volume.mountPoint == "/"; }));
+    const auto volumes = toolkit::VolumeProber::OfHost()->Volumes();
+    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(), [](const auto& volume) {
+        return volume.mountPoint == "/" && volume.ready;
+    }));
+}
+
+// Volumes that answer at once with their folder's name as label, and one that hangs until it
+// is let go, as a share whose server has gone does.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool letGo = false;
+    std::map<std::string, int> asked;
+
+    int Asked(const std::string& point) {
+        const std::lock_guard lock(mutex);
+        return asked[point];
+    }
+    void LetGo() {
+        const std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
+};
+
+std::shared_ptr<toolkit::VolumeProber> Prober(const std::shared_ptr<Answers>& answers,
+                                              const std::string& hanging) {
+    const auto ask = [answers, hanging](const std::filesystem::path& point) {
+        std::unique_lock lock(answers->mutex);
+        ++answers->asked[point.string()];
+        if (point == hanging) answers->changed.wait(lock, [&] { return answers->letGo; });
+        return std::optional<std::string>(point == "/" ? "system" : point.filename().string());
+    };
+    const auto mounts = [] {
+        return std::string(
+            "28 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+            "40 28 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+            "41 28 0:50 / /mnt/nas rw - fuse.sshfs me@nas:/photos rw\n");
+    };
+    return std::make_shared<toolkit::VolumeProber>(ask, std::chrono::milliseconds(100), mounts);
+}
+
+// Reads the table on a thread of its own, so that a look that waits on the hanging volume fails
+// the test instead of hanging it; nullopt when the look has not ended after a long while.
+std::optional<toolkit::DriveTable> Look(std::function<toolkit::DriveTable()> look) {
+    std::packaged_task<toolkit::DriveTable()> task(std::move(look));
+    auto table = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (table.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+    return table.get();
+}
+
+TEST(VolumeProber, AVolumeThatDoesNotAnswerIsNotReadyAtTheDeadlineAndNotWaitedForAgain) {
+    const auto answers = std::make_shared<Answers>();
+    const auto prober = Prober(answers, "/mnt/nas");
+    const auto first = Look([&] { return toolkit::DriveTable::FromHost(prober); });
+    ASSERT_TRUE(first) << "the first look waited for the share";
+    EXPECT_TRUE(first->FollowsHost());
+    EXPECT_EQ(first->Letters(), (std::vector<char>{'C', 'D', 'E'}));
+    EXPECT_EQ(first->Label('C'), "system");
+    EXPECT_EQ(first->Label('D'), "stick");
+    ASSERT_TRUE(first->ToHost("D:\\a"));
+    // The share keeps its letter and shows where it is mounted, but has no folder to enter, so
+    // that nothing waits on it.
+    EXPECT_EQ(first->Label('E'), "");
+    EXPECT_EQ(first->MountPoint('E'), std::filesystem::path("/mnt/nas"));
+    EXPECT_FALSE(first->Root('E'));
+    EXPECT_FALSE(first->ToHost("E:\\a"));
+    EXPECT_EQ(first->ToWindows("/mnt/nas/a"), "E:\\a");
+
+    // The next look asks the others again, and the share not while its question hangs.
+    const auto second = Look([&] { return first->Reread(); });
+    ASSERT_TRUE(second) << "the second look queued behind the first";
+    EXPECT_FALSE(second->Root('E'));
+    EXPECT_EQ(answers->Asked("/mnt/nas"), 1);
+    EXPECT_EQ(answers->Asked("/media/stick"), 2);
+
+    // Once it has answered, a look asks it anew and finds it ready.
+    answers->LetGo();
+    std::optional<toolkit::DriveTable> later;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        later = Look([&] { return first->Reread(); });
+        return later && later->Root('E');
+    }));
+    EXPECT_EQ(answers->Asked("/mnt/nas"), 2);
+    EXPECT_EQ(later->Label('E'), "nas");
+    EXPECT_EQ(later->Letters(), (std::vector<char>{'C', 'D', 'E'}));
+}
+
+TEST(VolumeProber, AQuestionLeftBehindOutlivesTheTableAndLetsGoOfAllItHolds) {
+    auto answers = std::make_shared<Answers>();
+    {
+        const auto prober = Prober(answers, "/media/stick");
+        const auto table = Look([&] { return toolkit::DriveTable::FromHost(prober); });
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->Root('D'));
+    }
+    // The hanging question returns after the prober and its tables have gone; its thread then
+    // drops its copy of the asking, the last one besides the test's.
+    answers->LetGo();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return answers.use_count() == 1; }));
+    EXPECT_EQ(answers->Asked("/media/stick"), 1);
 }
 
 TEST(DriveTable, ReadAgainKeepsTheLettersOfTheVolumesStillThere) {

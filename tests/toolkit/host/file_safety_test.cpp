@@ -91,6 +91,26 @@ TEST(FileSafety, AWriteInPlaceKeepsACopyOfTheOldBytesUntilTheFileIsWhole) {
         EXPECT_EQ(ReadBytes(copy), "C:\\new\r\n");
     }
     {
+        SCOPED_TRACE("a copy left by a write that did not finish is not replaced by what it left");
+        testsupport::ReadOnlyFolder readOnly(drives.C());
+        toolkit::faults::SetInPlaceWriteError(EIO);
+        EXPECT_THROW(
+            toolkit::ReplaceFile("C:\\add.dat", "C:\\newest\r\n", "D:\\config\\add.dat.bak"),
+            toolkit::DamagedFile);
+        toolkit::faults::SetInPlaceWriteError(0);
+        EXPECT_EQ(ReadBytes(file), "");
+        EXPECT_EQ(ReadBytes(copy), "C:\\new\r\n");
+        toolkit::ReplaceFile("C:\\add.dat", "C:\\new\r\nC:\\more\r\n", "D:\\config\\add.dat.bak");
+        EXPECT_EQ(ReadBytes(file), "C:\\new\r\nC:\\more\r\n");
+        EXPECT_FALSE(fs::exists(copy)) << "the write finished";
+    }
+    {
+        SCOPED_TRACE("a write by rename that finishes lets a copy left before go as well");
+        WriteBytes(copy, "C:\\new\r\n");
+        toolkit::ReplaceFile("C:\\add.dat", "C:\\new\r\n", "D:\\config\\add.dat.bak");
+        EXPECT_FALSE(fs::exists(copy));
+    }
+    {
         SCOPED_TRACE("no copy can be made: nothing is written");
         fs::remove(copy);
         WriteBytes(file, old);

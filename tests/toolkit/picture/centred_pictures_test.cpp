@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "decode.h"
 #include "picture_data.h"
@@ -13,6 +14,7 @@
 #include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "support/no_threads.h"
+#include "support/stalling_medium.h"
 #include "toolkit/host/error.h"
 
 namespace {
@@ -22,10 +24,16 @@ using toolkit::CentredPictures;
 using toolkit::detail::CentredVisiblePart;
 
 // As the viewer asks: its two neighbours, within 1 GiB.
-const toolkit::FetchLimits kViewerLimits{2, 1LL << 30};
+const toolkit::AheadLimits kViewerLimits{1, 2, 1LL << 30};
 
 int Fetched(const CentredPictures& pictures) {
     return toolkit::detail::CentredPicturesProbe::Fetched(pictures);
+}
+int LoadsWaiting(const CentredPictures& pictures) {
+    return toolkit::detail::CentredPicturesProbe::LoadsWaiting(pictures);
+}
+bool Fetching(const CentredPictures& pictures) {
+    return toolkit::detail::CentredPicturesProbe::Fetching(pictures);
 }
 
 class CentredPicturesTest : public testing::Test {
@@ -33,7 +41,8 @@ class CentredPicturesTest : public testing::Test {
     fs::path C(const std::string& name) const { return drives_.C() / name; }
 
     // Rewrites the file with a picture of another colour, its modification time put back, or a
-    // second later when `touch` (the clock may not have moved on since the first write).
+    // second later when `touch` (the clock may not have moved on since the first write). The
+    // change time moves on only when the clock has.
     void Rewrite(const std::string& name, int width, int height, unsigned rgb, bool touch) {
         const auto time = fs::last_write_time(C(name));
         testsupport::WriteSolidPicture(C(name), width, height, rgb);
@@ -66,14 +75,15 @@ TEST_F(CentredPicturesTest, APictureLargerThanTheViewHoldsOnlyWhatTheViewShowsOf
 
 struct Change {
     const char* what;
-    int width;   // of the picture written over the fetched one
+    int width;   // of the picture written over the fetched one; 0: nothing is
     bool touch;  // whether its modification time moves on
     bool readAgain;
 };
 
-TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) {
+TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChanges) {
     const Change changes[] = {
-        {"nothing a stamp shows", 40, false, false},
+        {"left alone", 0, false, false},
+        {"rewritten in place, the same size, its times put back", 40, false, true},
         {"a new modification time", 40, true, true},
         {"a new size", 41, false, true},
     };
@@ -83,7 +93,12 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsUsedUntilItsFileChangesSizeOrTime) 
         CentredPictures pictures(kViewerLimits);
         pictures.FetchAhead({"C:\\next.bmp"}, 400, 300);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 1; }));
-        Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
+        if (change.width == 40 && !change.touch) {
+            testsupport::WriteSolidPicture(C("new.bmp"), 40, 30, 0x0000FF);
+            ASSERT_TRUE(testsupport::OverwriteKeepingTimes(C("next.bmp"), C("new.bmp")));
+        } else if (change.width != 0) {
+            Rewrite("next.bmp", change.width, 30, 0x0000FF, change.touch);
+        }
         const toolkit::Picture picture = pictures.Load("C:\\next.bmp", 400, 300);
         EXPECT_EQ(Colour(picture), change.readAgain ? 0x0000FFu : 0xFF0000u);
         EXPECT_EQ(picture.Width(), change.width == 41 ? 41 : 40);
@@ -103,6 +118,7 @@ TEST_F(CentredPicturesTest, AFetchedPictureIsNotUsedOnceAnotherFileIsRenamedOver
 }
 
 TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
+    using What = testsupport::FileWatch::What;
     testsupport::WriteSolidPicture(C("a.bmp"), 40, 30, 0xFF0000);
     testsupport::WriteSolidPicture(C("b.bmp"), 40, 30, 0x00FF00);
     CentredPictures pictures(kViewerLimits);
@@ -110,21 +126,31 @@ TEST_F(CentredPicturesTest, OnlyThePathsAskedForLastAreKeptAndClearLetsAllGo) {
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 2; }));
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);  // a is let go, b kept
     Rewrite("a.bmp", 40, 30, 0x0000FF, false);
-    Rewrite("b.bmp", 40, 30, 0x0000FF, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
-    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
-    EXPECT_EQ(Fetched(pictures), 2) << "nothing fetched again";
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
+        EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 400, 300)), 0x00FF00u);
+        EXPECT_EQ(watch.Count(What::Open, "a.bmp"), 1) << "let go, so read again";
+        EXPECT_EQ(watch.Count(What::Open, "b.bmp"), 0) << "kept";
+        EXPECT_EQ(Fetched(pictures), 2) << "nothing fetched again";
+    }
 
     pictures.FetchAhead({"C:\\a.bmp"}, 400, 300);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 3; }));
     pictures.Clear();
-    Rewrite("a.bmp", 40, 30, 0xFFFF00, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0xFFFF00u);
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\a.bmp", 400, 300)), 0x0000FFu);
+        EXPECT_EQ(watch.Count(What::Open, "a.bmp"), 1) << "let go by the clear";
+    }
     // A view of another size is another picture.
     pictures.FetchAhead({"C:\\b.bmp"}, 400, 300);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(pictures) == 4; }));
-    Rewrite("b.bmp", 40, 30, 0xFFFF00, false);
-    EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0xFFFF00u);
+    {
+        testsupport::FileWatch watch(drives_.C());
+        EXPECT_EQ(Colour(pictures.Load("C:\\b.bmp", 20, 20)), 0x00FF00u);
+        EXPECT_EQ(watch.Count(What::Open, "b.bmp"), 1) << "fetched for another view";
+    }
 }
 
 TEST_F(CentredPicturesTest, WhatCannotBeShownAheadStillFailsWhenAskedFor) {
@@ -155,14 +181,54 @@ TEST_F(CentredPicturesTest, ADecodeOfTheSameSizeReusesThePixelsNothingShowsAnyMo
 }
 
 TEST_F(CentredPicturesTest, ALoadWaitsForTheFetchUnderWayInsteadOfOpeningTheFileAgain) {
-    testsupport::WritePicture(C("slow.jpg"), 3000, 2000, "jpeg");
+    // The fetch is held in its decode by a medium that stops answering, until the Load waits.
+    const testsupport::TempFolder source;
+    testsupport::WritePicture(source / "slow.jpg", 3000, 2000, "jpeg");
+    fs::create_directory(C("share"));
+    testsupport::StallingMedium medium(source.Path(), C("share"));
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    testsupport::FileWatch watch(C("share"));
+    CentredPictures pictures(kViewerLimits);
+    medium.Stall();
+    pictures.FetchAhead({"C:\\share\\slow.jpg"}, 400, 300);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetching(pictures); }));
+    int width = 0;
+    std::thread load([&] { width = pictures.Load("C:\\share\\slow.jpg", 400, 300).Width(); });
+    const bool waited = testsupport::WaitUntil([&] { return LoadsWaiting(pictures) == 1; });
+    medium.Resume();
+    load.join();
+    ASSERT_TRUE(waited) << "the Load did not wait for the fetch";
+    EXPECT_EQ(width, 3000);
+    EXPECT_EQ(Fetched(pictures), 1);
+    EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "slow.jpg"), 1);
+}
+
+TEST_F(CentredPicturesTest, WhatTheFetchCouldNotShowIsNotDecodedAgainWhileItIsUnchanged) {
+    testsupport::WriteBytes(C("bad.jpg"), "no picture");
     testsupport::FileWatch watch(drives_.C());
     CentredPictures pictures(kViewerLimits);
-    pictures.FetchAhead({"C:\\slow.jpg"}, 400, 300);
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return watch.Count(testsupport::FileWatch::What::Open, "slow.jpg") == 1; }));
-    EXPECT_EQ(pictures.Load("C:\\slow.jpg", 400, 300).Width(), 3000);
-    EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "slow.jpg"), 1);
+    pictures.FetchAhead({"C:\\bad.jpg"}, 400, 300);
+    ASSERT_TRUE(watch.WaitClosed("bad.jpg"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Fetching(pictures); }));
+    EXPECT_THROW(pictures.Load("C:\\bad.jpg", 400, 300), toolkit::Error);
+    EXPECT_EQ(watch.Count(testsupport::FileWatch::What::Open, "bad.jpg"), 1);
+}
+
+TEST_F(CentredPicturesTest, AFetchStuckInAReadHoldsUpNeitherAnotherLoadNorTheEnd) {
+    const testsupport::TempFolder source;
+    testsupport::WriteSolidPicture(source / "stall.bmp", 40, 30, 0xFF0000);
+    testsupport::WriteSolidPicture(C("other.bmp"), 50, 30, 0x00FF00);
+    fs::create_directory(C("share"));
+    testsupport::StallingMedium medium(source.Path(), C("share"));
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    {
+        CentredPictures pictures(kViewerLimits);
+        pictures.FetchAhead({"C:\\share\\stall.bmp"}, 400, 300);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetching(pictures); }));
+        EXPECT_EQ(Colour(pictures.Load("C:\\other.bmp", 400, 300)), 0x00FF00u);
+        // Gone with its thread still in the read.
+    }
+    // The read fails once the medium is gone, into state that only the thread still holds.
 }
 
 TEST_F(CentredPicturesTest, WithoutAThreadNothingIsFetchedAndEveryLoadStillDecodes) {
@@ -181,12 +247,12 @@ TEST_F(CentredPicturesTest, FetchesNoMoreThanTheCallersLimitAllows) {
         testsupport::WriteSolidPicture(C(name), 40, 30, 0xFF0000);
     }
     struct Case {
-        toolkit::FetchLimits limits;
+        toolkit::AheadLimits limits;
         int fetched;
     };
     // One picture of 40 x 30 holds 4800 bytes.
     for (const Case& c :
-         {Case{{1, 1LL << 20}, 1}, Case{{3, 1LL << 20}, 3}, Case{{3, 2 * 4800LL}, 2}}) {
+         {Case{{1, 1, 1LL << 20}, 1}, Case{{1, 3, 1LL << 20}, 3}, Case{{1, 3, 2 * 4800LL}, 2}}) {
         SCOPED_TRACE(c.fetched);
         CentredPictures pictures(c.limits);
         pictures.FetchAhead({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"}, 400, 300);

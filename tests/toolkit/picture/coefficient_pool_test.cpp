@@ -16,9 +16,11 @@ bool AllZero(const CoefficientPool::Buffer& buffer) {
 
 TEST(CoefficientPool, ABufferTakenAgainIsZeroWhateverSizeItComesBackAt) {
     CoefficientPool pool(1, 64 << 20);
-    // Smaller, larger and the same as the buffer last given back.
-    for (const std::size_t bytes : {std::size_t{3} << 20, std::size_t{1} << 20,
-                                    std::size_t{5} << 20, std::size_t{5} << 20, std::size_t{7}}) {
+    // Smaller, larger and the same as the buffer last given back; and larger again than one
+    // that ended inside a page, whose rest the last photo wrote.
+    for (const std::size_t bytes :
+         {std::size_t{3} << 20, std::size_t{1} << 20, std::size_t{5} << 20, std::size_t{5} << 20,
+          std::size_t{7}, (std::size_t{1} << 20) + 7, std::size_t{2} << 20}) {
         SCOPED_TRACE(bytes);
         CoefficientPool::Buffer buffer = pool.Take(bytes);
         ASSERT_NE(buffer.data, nullptr);

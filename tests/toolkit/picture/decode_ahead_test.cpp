@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "support/no_threads.h"
+#include "support/stalling_medium.h"
 #include "toolkit/host/error.h"
 #include "toolkit/picture/stretch_ahead.h"
 
@@ -52,6 +54,7 @@ DecodeAhead Ahead(std::vector<std::string> paths, int workers) {
 int Finished(const DecodeAhead& ahead) {
     return toolkit::detail::DecodeAheadProbe::Finished(ahead);
 }
+int Idle(const DecodeAhead& ahead) { return toolkit::detail::DecodeAheadProbe::Idle(ahead); }
 
 class DecodeAheadTest : public testing::Test {
   protected:
@@ -119,9 +122,9 @@ TEST_F(DecodeAheadTest, AnyNumberOfWorkersGivesWhatDecodingInPlaceGives) {
     }
 }
 
-TEST_F(DecodeAheadTest, WhereverTheCallerDecodesItselfAndWhereverTheWorkersDoEachFileIsItsOwn) {
-    // Enough cheap files for the run to try both ways, and to change between them, more than
-    // once: tiny pictures and broken ones, which cost less than handing them over.
+TEST_F(DecodeAheadTest, OverManyCheapFilesEachTakeIsItsOwnFilesPicture) {
+    // Many takes of cheap files, tiny pictures and broken ones, in an order that no window of
+    // the workers lines up with.
     const auto& c = drives_.C();
     std::vector<std::string> distinct;
     for (int i = 0; i < 6; ++i) {
@@ -189,11 +192,16 @@ TEST_F(DecodeAheadTest, WorkersDecodeAheadOfTheCallerAndNoFurtherThanTheirWindow
     }
     DecodeAhead ahead = Ahead(paths, 2);
     // Two workers may run six files past the caller's place (twice their number, and two).
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 6; }));
-    EXPECT_LE(Finished(ahead), 6);
+    // Both waiting for work means that they may start nothing more until the caller moves on.
+    const auto settled = [&](int finished) {
+        return testsupport::WaitUntil(
+            [&] { return Idle(ahead) == 2 && Finished(ahead) >= finished; });
+    };
+    ASSERT_TRUE(settled(6));
+    EXPECT_EQ(Finished(ahead), 6);
     ahead.Take(0);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 7; }));
-    EXPECT_LE(Finished(ahead), 7);
+    ASSERT_TRUE(settled(7));
+    EXPECT_EQ(Finished(ahead), 7);
     for (size_t i = 1; i < paths.size(); ++i) EXPECT_EQ(ahead.Take(i).Width(), 40 + int(i));
 }
 
@@ -293,6 +301,12 @@ TEST_F(DecodeAheadTest, AFileChangedAfterAWorkerReadItIsReadAgainAtItsTurn) {
              fs::rename(c / "other.bmp", file);
          },
          40, 0x0000FF},
+        {"rewritten in place, the same size, its times put back",
+         [c](const fs::path& file) {
+             testsupport::WriteSolidPicture(c / "other.bmp", 40, 30, 0x0000FF);
+             ASSERT_TRUE(testsupport::OverwriteKeepingTimes(file, c / "other.bmp"));
+         },
+         40, 0x0000FF},
         {"left alone", [](const fs::path&) {}, 40, 0xFF0000},
     };
     for (const Change& change : changes) {
@@ -317,6 +331,33 @@ TEST_F(DecodeAheadTest, AFileChangedAfterAWorkerReadItIsReadAgainAtItsTurn) {
                 << "a file left alone is read once";
         }
     }
+}
+
+TEST_F(DecodeAheadTest, AReadThatNeverAnswersHoldsUpNeitherTheNextFilesNorTheEnd) {
+    namespace fs = std::filesystem;
+    const testsupport::TempFolder source;
+    testsupport::WritePicture(source / "stall.bmp", 30, 30);
+    testsupport::WritePicture(source / "b.bmp", 40, 30);
+    fs::create_directory(drives_.C() / "share");
+    testsupport::StallingMedium medium(source.Path(), drives_.C() / "share");
+    if (!medium.Mounted()) GTEST_SKIP() << "no FUSE here";
+    {
+        DecodeAhead ahead = Ahead({"C:\\share\\stall.bmp", "C:\\share\\b.bmp"}, 2);
+        EXPECT_FALSE(ahead.Ready(0, std::chrono::milliseconds(100)));
+        // The caller gives the file up and goes on with the next, which another worker read.
+        ASSERT_TRUE(ahead.Ready(1, std::chrono::seconds(5)));
+        EXPECT_EQ(ahead.Take(1).Width(), 40);
+        // The end leaves the worker in its read behind instead of waiting for it.
+    }
+    {
+        // Once the medium stops answering stats too, the check at a file's turn waits as well.
+        DecodeAhead ahead = Ahead({"C:\\share\\b.bmp"}, 1);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Finished(ahead) == 1; }));
+        medium.Stall();
+        EXPECT_FALSE(ahead.Ready(0, std::chrono::milliseconds(100)));
+    }
+    // What the workers left behind comes back to state that only they still hold.
+    medium.Resume();
 }
 
 }  // namespace

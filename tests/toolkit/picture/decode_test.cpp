@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -267,6 +268,32 @@ TEST(DecodeFile, RefusesWhatIsNotOneOfTheFiveFormats) {
     for (const char* name : {"text.jpg", "png.bmp", "empty.gif", "cut.jpg", "missing.jpg"}) {
         EXPECT_THROW(DecodeFile(folder / name), toolkit::Error) << name;
         EXPECT_THROW(DecodeFile(folder / name, 70), toolkit::Error) << name;
+    }
+}
+
+TEST(DecodeFile, TellsAFileGoneWithItsMediumFromAFileGoneAlone) {
+    TempFolder folder;
+    Write(folder / "text.jpg", QByteArray("this is no picture at all\n"));
+    struct Case {
+        std::filesystem::path path;
+        bool medium;
+    };
+    const Case cases[] = {
+        {folder / "missing.jpg", false},          // its folder is still there
+        {folder / "text.jpg", false},             // damaged, not gone
+        {folder / "gone" / "missing.jpg", true},  // its folder went with it, as a mount does
+    };
+    for (const Case& c : cases) {
+        bool medium = false;
+        try {
+            DecodeFile(c.path);
+            ADD_FAILURE() << c.path << " decoded";
+        } catch (const toolkit::MediumGone& error) {
+            medium = true;
+            EXPECT_EQ(error.Description(), "デバイスが準備されていません。");
+        } catch (const toolkit::Error&) {
+        }
+        EXPECT_EQ(medium, c.medium) << c.path;
     }
 }
 

@@ -1,10 +1,13 @@
 #include "jpeg_decode.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -12,7 +15,13 @@
 
 #include "coefficient_pool.h"
 #include "decode.h"
+#include "jpeg_session.h"
 #include "support/fixtures.h"
+#include "toolkit/host/error.h"
+
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#endif
 
 namespace {
 
@@ -20,6 +29,7 @@ using testsupport::TempFolder;
 using toolkit::detail::CentredVisiblePart;
 using toolkit::detail::DecodeFile;
 using toolkit::detail::DecodeRequest;
+using toolkit::detail::JpegSteps;
 
 // Gradients, a grid of hard edges and a mark in one corner: a pixel out of place, a row
 // missing or a turned picture all show.
@@ -43,6 +53,9 @@ struct Layout {
     bool progressive = false;
     int restartRows = 0;
     bool arithmetic = false;
+    // Not null: the progressive file's scans, in place of libjpeg's simple progression.
+    const jpeg_scan_info* script = nullptr;
+    int scriptScans = 0;
 };
 
 // An EXIF segment with nothing but the orientation tag.
@@ -76,6 +89,10 @@ QByteArray WriteJpeg(const QImage& rgb, const Layout& layout, int orientation = 
         c.comp_info[0].v_samp_factor = layout.v;
     }
     if (layout.progressive) jpeg_simple_progression(&c);
+    if (layout.script) {
+        c.scan_info = layout.script;
+        c.num_scans = layout.scriptScans;
+    }
     c.arith_code = layout.arithmetic ? TRUE : FALSE;
     c.restart_in_rows = layout.restartRows;
     jpeg_start_compress(&c, TRUE);
@@ -411,6 +428,323 @@ TEST(JpegDecode, ReusesABufferOfTheSameSizeAndTakesNoOther) {
     other.reuse = QImage(199, 100, QImage::Format_RGB32);
     const auto fresh = DecodeFile(path, std::move(other));
     EXPECT_EQ(fresh.pixels, DecodeFile(path).pixels);
+}
+
+// A marker segment: the marker, the length that counts its own two bytes, the payload.
+QByteArray Segment(int marker, const QByteArray& payload) {
+    const auto length = payload.size() + 2;
+    QByteArray segment("\xFF", 1);
+    segment += static_cast<char>(marker);
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    return segment + payload;
+}
+
+// Where the file's n-th start-of-scan marker stands, counted from 0.
+qsizetype ScanStart(const QByteArray& jpeg, int n) {
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i) {
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF &&
+            static_cast<unsigned char>(jpeg[i + 1]) == 0xDA && n-- == 0) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "too few scans";
+    return jpeg.size();
+}
+
+// The JPEG decoder on the file, `steps` told of its every read and progress report.
+toolkit::detail::Decoded DecodeWithSteps(const std::filesystem::path& path, DecodeRequest request,
+                                         const JpegSteps& steps) {
+    struct Opened {
+        int fd;
+        ~Opened() { ::close(fd); }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    EXPECT_GE(file.fd, 0);
+    return toolkit::detail::DecodeJpeg(file.fd, request, &steps);
+}
+
+// Counts the decode's reads and progress reports, and sets its stop flag at the chosen one.
+struct StopAt {
+    int read = 0;      // > 0: at this read
+    int progress = 0;  // > 0: at this report
+    int reads = 0;
+    int reports = 0;
+    std::atomic<bool> stop{false};
+    JpegSteps steps{[this] {
+                        if (++reads == read) stop = true;
+                    },
+                    [this] {
+                        if (++reports == progress) stop = true;
+                    }};
+    DecodeRequest Request(int side = 0) {
+        DecodeRequest request;
+        request.coverSide = side;
+        request.cancel = &stop;
+        return request;
+    }
+};
+
+TEST(JpegStop, AStopAtTheReadThatStartsAnApp1AfterAScanEndsTheDecodeAtThatRead) {
+    // The APP1's length bytes are the first of the second 64 KiB read.
+    TempFolder folder;
+    const QByteArray jpeg = WriteJpeg(Detailed(600, 400), kProgressive);
+    const qsizetype secondScan = ScanStart(jpeg, 1);
+    const qsizetype app1 = 64 * 1024 - 2;
+    ASSERT_LT(secondScan + 4, app1);
+    const QByteArray file =
+        jpeg.left(secondScan) + Segment(0xFE, QByteArray(app1 - secondScan - 4, 'c')) +
+        Segment(0xE1, QByteArray("Exif\0\0", 6) + QByteArray(40, 'x')) + jpeg.mid(secondScan);
+    ASSERT_EQ(file.mid(app1, 2), QByteArray("\xFF\xE1", 2));
+    const auto path = Write(folder, "app1.jpg", file);
+    for (const int side : {0, 70}) {
+        SCOPED_TRACE(side);
+        StopAt at;
+        at.read = 2;
+        EXPECT_THROW(DecodeWithSteps(path, at.Request(side), at.steps), toolkit::detail::Abandoned);
+        EXPECT_EQ(at.reads, 2);
+        // Not stopped, it is the picture without the two segments.
+        EXPECT_EQ(Rgb(DecodeFile(path, side).pixels),
+                  Rgb(DecodeFile(Write(folder, "plain.jpg", jpeg), side).pixels));
+    }
+}
+
+TEST(JpegStop, AStopAtAnyProgressReportEndsTheDecodeAtThatReport) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int side;
+    };
+    const Case cases[] = {
+        {"progressive", WriteJpeg(scene, kProgressive), 0},
+        {"progressive, at an eighth", WriteJpeg(scene, kProgressive), 70},
+        {"progressive, arithmetic-coded", WriteJpeg(scene, kArithmetic), 0},
+        {"baseline", WriteJpeg(scene, kLayouts[0]), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "stop.jpg", c.file);
+        StopAt count;
+        const QImage whole = DecodeWithSteps(path, count.Request(c.side), count.steps).pixels;
+        ASSERT_GT(count.reports, 3);
+        for (const int at : {1, 2, count.reports / 2, count.reports}) {
+            SCOPED_TRACE(at);
+            StopAt stop;
+            stop.progress = at;
+            EXPECT_THROW(DecodeWithSteps(path, stop.Request(c.side), stop.steps),
+                         toolkit::detail::Abandoned);
+            EXPECT_EQ(stop.reports, at);
+            EXPECT_LE(stop.reads, count.reads);
+        }
+        EXPECT_FALSE(whole.isNull());
+    }
+}
+
+// A progressive grey file of `scans` scans over a frame of this size: one DC scan, then empty
+// scans of the first band of AC coefficients, again and again, and the end marker.
+QByteArray EmptyScans(int width, int height, int scans) {
+    const QByteArray small = WriteJpeg(Detailed(16, 16), {"grey", JCS_GRAYSCALE, 1, 1, true});
+    QByteArray file = small.left(ScanStart(small, 1));
+    const qsizetype frame = file.indexOf("\xFF\xC2");
+    file[frame + 5] = static_cast<char>(height >> 8);
+    file[frame + 6] = static_cast<char>(height & 0xFF);
+    file[frame + 7] = static_cast<char>(width >> 8);
+    file[frame + 8] = static_cast<char>(width & 0xFF);
+    const char component = file[frame + 10];
+    // One component, AC table 0, coefficients 1 to 63, no approximation.
+    const QByteArray empty =
+        Segment(0xDA, QByteArray(1, '\x01') + component + QByteArray("\x00\x01\x3F\x00", 4));
+    for (int i = 1; i < scans; ++i) file += empty;
+    return file + QByteArray("\xFF\xD9", 2);
+}
+
+TEST(JpegScans, AFileOfMoreScansThanAnyPictureNeedsIsNoPictureAndEndsQuickly) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"thousands of empty scans over a large frame", EmptyScans(8192, 8192, 6000), false},
+        {"one scan too many", EmptyScans(64, 64, toolkit::detail::kMaxScans + 1), false},
+        {"as many scans as a file may hold", EmptyScans(64, 64, toolkit::detail::kMaxScans), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "scans.jpg", c.file);
+        for (const int side : {0, 70}) {
+            SCOPED_TRACE(side);
+            StopAt count;
+            if (c.opens) {
+                EXPECT_FALSE(
+                    DecodeWithSteps(path, count.Request(side), count.steps).pixels.isNull());
+                continue;
+            }
+            try {
+                DecodeWithSteps(path, count.Request(side), count.steps);
+                ADD_FAILURE() << "decoded";
+            } catch (const toolkit::Error& error) {
+                EXPECT_STREQ(error.what(), toolkit::detail::kNotAPicture);
+            }
+        }
+    }
+}
+
+// The file decoded whole at 1/8 by libjpeg alone, every scan read: what the program's own
+// thumbnails must match.
+QImage LibjpegEighth(const QByteArray& bytes) {
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&c, TRUE);
+    const bool grey = c.jpeg_color_space == JCS_GRAYSCALE;
+    c.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    c.scale_num = 1;
+    c.scale_denom = 8;
+    jpeg_start_decompress(&c);
+    QImage image(static_cast<int>(c.output_width), static_cast<int>(c.output_height),
+                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(c.output_scanline));
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return image;
+}
+
+// Only DC coefficients, in one scan.
+const jpeg_scan_info kDcOnly[] = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+// Luma's AC before its DC is refined, chroma's AC in two bands and two passes each.
+const jpeg_scan_info kInterleavedRefinements[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 0},  {1, {1}, 1, 9, 0, 1}, {1, {2}, 1, 63, 0, 0},
+    {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {1}, 10, 63, 0, 0}, {1, {1}, 1, 9, 1, 0},
+};
+
+TEST(JpegEighth, AProgressiveThumbnailReadsOnlyTheScansItNeedsForTheSamePixels) {
+    TempFolder folder;
+    const QImage scene = Detailed(1200, 700);
+    Layout h2v1 = kProgressive;
+    h2v1.v = 1;
+    Layout h1v1 = kProgressive;
+    h1v1.h = h1v1.v = 1;
+    Layout h1v2 = kProgressive;
+    h1v2.h = 1;
+    Layout h4v1 = kProgressive;
+    h4v1.h = 4;
+    h4v1.v = 1;
+    const Layout grey{"grey", JCS_GRAYSCALE, 1, 1, true};
+    Layout arithmetic444 = kArithmetic;
+    arithmetic444.h = arithmetic444.v = 1;
+    Layout restarts = kProgressive;
+    restarts.restartRows = 1;
+    Layout restarts422 = h2v1;
+    restarts422.restartRows = 2;
+    Layout dcOnly = kProgressive;
+    dcOnly.script = kDcOnly;
+    dcOnly.scriptScans = 1;
+    Layout refinements = h2v1;
+    refinements.script = kInterleavedRefinements;
+    refinements.scriptScans = static_cast<int>(std::size(kInterleavedRefinements));
+    const QByteArray whole = WriteJpeg(scene, kProgressive);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool shortened;  // read without the scans the thumbnail does not need
+        int orientation = 1;
+    };
+    const Case cases[] = {
+        {"4:2:0", whole, true},
+        {"4:2:2", WriteJpeg(scene, h2v1), true},
+        {"4:4:4", WriteJpeg(scene, h1v1), true},
+        {"4:4:0", WriteJpeg(scene, h1v2), true},
+        {"4:1:1", WriteJpeg(scene, h4v1), true},
+        {"grey", WriteJpeg(scene, grey), true},
+        {"arithmetic-coded 4:2:0", WriteJpeg(scene, kArithmetic), true},
+        {"arithmetic-coded 4:4:4", WriteJpeg(scene, arithmetic444), true},
+        {"restart markers, 4:2:0", WriteJpeg(scene, restarts), true},
+        {"restart markers, 4:2:2", WriteJpeg(scene, restarts422), true},
+        {"AC before the DC is refined", WriteJpeg(scene, refinements), true},
+        {"turned by its EXIF", WriteJpeg(scene, h2v1, 6), true, 6},
+        {"odd size, 4:2:0", WriteJpeg(Detailed(1001, 667), kProgressive), true},
+        {"odd size, 4:4:4", WriteJpeg(Detailed(333, 251), h1v1), true},
+        {"only DC coefficients", WriteJpeg(scene, dcOnly), false},
+        {"its first three scans", FirstScans(whole, 3), false},
+        {"cut inside its third scan", FirstScans(whole, 2, 3000), false},
+        {"baseline", WriteJpeg(scene, kLayouts[0]), false},
+    };
+    toolkit::detail::CoefficientPool pool(1, 256LL << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "eighth.jpg", c.file);
+        QImage expected = Rgb(LibjpegEighth(c.file));
+        if (c.orientation == 6) expected = expected.transformed(QTransform().rotate(90));
+        // The coefficients a decode at 2/8 holds: those of the whole picture.
+        DecodeRequest quarter;
+        quarter.coverSide = std::max(expected.width(), expected.height()) + 1;
+        const long long all = DecodeFile(path, std::move(quarter)).coefficientBytes;
+        for (const bool pooled : {false, true}) {
+            SCOPED_TRACE(pooled);
+            DecodeRequest request;
+            request.coverSide = 1;  // the smallest scale
+            request.coefficients = pooled ? &pool : nullptr;
+            const auto eighth = DecodeFile(path, std::move(request));
+            EXPECT_EQ(Rgb(eighth.pixels), expected);
+            if (c.shortened) {
+                EXPECT_LT(eighth.coefficientBytes * 2, all);
+            } else {
+                EXPECT_EQ(eighth.coefficientBytes, all);
+            }
+        }
+    }
+}
+
+// Under valgrind, the first pixel of the image whose bytes nobody wrote; -1 when there is none,
+// or when nothing can tell.
+QPoint FirstUnwritten(const QImage& image) {
+#ifdef VALGRIND_CHECK_MEM_IS_DEFINED
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        const int depth = image.depth() / 8;
+        for (int x = 0; x < image.width(); ++x) {
+            if (VALGRIND_CHECK_MEM_IS_DEFINED(line + static_cast<std::ptrdiff_t>(x) * depth,
+                                              depth) != 0)
+                return {x, y};
+        }
+    }
+#endif
+    return {-1, -1};
+}
+
+TEST(JpegEighth, EveryPixelUpToTheRightEdgeIsWrittenAndTheSameEveryTime) {
+    // libjpeg's SIMD colour conversion reads its rows past their last sample; at 1/8 the last
+    // two pixels of a 1200-wide 4:2:0 picture were drawn from memory nobody wrote.
+    TempFolder folder;
+    Layout h2v1 = kLayouts[0];
+    h2v1.v = 1;
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"1200 wide, 4:2:0", WriteJpeg(Detailed(1200, 64), kLayouts[0])},
+        {"1199 wide, 4:2:0", WriteJpeg(Detailed(1199, 64), kLayouts[0])},
+        {"1200 wide, 4:2:0, progressive", WriteJpeg(Detailed(1200, 64), kProgressive)},
+        {"1200 wide, 4:2:2", WriteJpeg(Detailed(1200, 64), h2v1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = Write(folder, "edge.jpg", c.file);
+        const auto eighth = DecodeFile(path, 1);
+        EXPECT_EQ(FirstUnwritten(eighth.pixels), QPoint(-1, -1));
+        EXPECT_EQ(Rgb(eighth.pixels), Rgb(LibjpegEighth(c.file)));
+    }
 }
 
 }  // namespace

@@ -191,4 +191,57 @@ TEST_F(PictureButtonTest, EveryCharacterOfTheCaptionIsDrawn) {
     EXPECT_EQ(button.Caption(), "a&b.bmp");
 }
 
+TEST_F(PictureButtonTest, TheFocusMarkIsDottedAroundThePictureAndLeavesItAlone) {
+    QImage red(70, 70, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    button.SetPicture(toolkit::Picture(red));
+    toolkit::CommandButton other(form, Twips{1500, 0, 1000, 375}, "other");
+    ShowForm();
+    Focus(other);
+    const QImage plain = Drawn("a.bmp");
+    Focus(button);
+    const QImage focused = Drawn("a.bmp");
+    // The picture, centred across the 93 pixels inside the edge, keeps its colour but on the
+    // row the mark crosses.
+    const QRect picture(13, 2, 70, 70);
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            if (y == 3) continue;
+            ASSERT_EQ(focused.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+        }
+    }
+    // The mark runs round one pixel inside the edge, every other pixel.
+    EXPECT_EQ(Differing(focused, plain), QRect(3, 3, 91, 83));
+    EXPECT_NE(focused.pixel(3, 41), plain.pixel(3, 41));
+    EXPECT_EQ(focused.pixel(3, 40), plain.pixel(3, 40));
+}
+
+TEST_F(PictureButtonTest, TheFaceIsFlatInTheButtonColourAsTheCanvasAroundAPictureIs) {
+    toolkit::CommandButton other(form, Twips{1500, 0, 1000, 375}, "other");
+    ShowForm();
+    Focus(other);
+    const QImage drawn = Drawn("");
+    const QRgb face = button.Widget()->palette().color(QPalette::Button).rgb();
+    // Everything inside the 2-pixel edge but the picture.
+    for (int y = 2; y < 87; ++y) {
+        for (int x = 2; x < 95; ++x) {
+            if (QRect(13, 2, 70, 70).contains(x, y)) continue;
+            ASSERT_EQ(drawn.pixel(x, y), face) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PictureButtonTest, EveryCaptionOfTheGridIsDrawnAtOneSize) {
+    ShowForm();
+    const QImage none = Drawn("");
+    // The ink of each is a tall character and what stands within its height (blanks, capitals,
+    // full stops), so that one size gives one height of ink whatever the width.
+    const QRect shortName = Differing(Drawn("日..."), none);
+    for (const std::string caption : {"日　　　　　　　　　...", "日WWWWWWWWW...", "日EEE..."}) {
+        const QRect ink = Differing(Drawn(caption), none);
+        EXPECT_EQ(ink.top(), shortName.top()) << caption;
+        EXPECT_EQ(ink.height(), shortName.height()) << caption;
+    }
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -184,6 +186,56 @@ TEST_F(ControlsTest, MenuArrayElementsGoAfterTheLastOneAndComeOutAgain) {
     EXPECT_EQ(menu.Widget()->actions()[2], items[1].Action());
 }
 
+TEST_F(ControlsTest, ASeparatorStaysWhereItIsAlsoWhenEveryItemBelowItIsHidden) {
+    toolkit::Menu menu(form, "menu");
+    toolkit::MenuItem add(menu, "add");
+    toolkit::MenuItem line(menu, "-");
+    toolkit::MenuItemArray items(menu, "");
+    items[0].SetVisible(false);
+    EXPECT_FALSE(menu.Widget()->actionGeometry(line.Action()).isEmpty());
+    items.Load(1);
+    items[1].SetCaption("one");
+    items[1].SetVisible(true);
+    EXPECT_FALSE(menu.Widget()->actionGeometry(line.Action()).isEmpty());
+}
+
+// What a keyboard sends for a modifier key alone: the override, the press, the release.
+void PressAndRelease(QWidget* to, Qt::Key key, Qt::KeyboardModifiers whilePressed) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, whilePressed);
+    override.ignore();
+    QApplication::sendEvent(to, &override);
+    QKeyEvent press(QEvent::KeyPress, key, whilePressed);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &release);
+}
+
+TEST_F(ControlsTest, AltAloneAndF10SelectTheMenuBarAndAnotherAltLeavesIt) {
+    toolkit::Menu first(form, "first(&F)");
+    toolkit::MenuItem item(first, "item");
+    toolkit::Menu second(form, "second(&S)");
+    toolkit::CommandButton button(form, Twips{0, 0, 1000, 375}, "button");
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    QMenuBar* bar = form.MenuBar();
+    for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
+        SCOPED_TRACE(key == Qt::Key_Alt ? "Alt" : "F10");
+        button.SetFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return button.HasFocus(); }));
+        if (key == Qt::Key_Alt) {
+            PressAndRelease(button.Widget(), key, Qt::AltModifier);
+        } else {
+            QTest::keyClick(button.Widget(), key);
+        }
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return bar->hasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), first.Widget()->menuAction());
+        // Alt once more gives the focus back to the control that had it.
+        PressAndRelease(bar, Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return button.HasFocus(); }));
+        EXPECT_EQ(bar->activeAction(), nullptr);
+    }
+}
+
 TEST_F(ControlsTest, PictureBoxDrawsPersistentlyAndImageIsACopy) {
     toolkit::PictureBoxStyle style;
     style.backColor = 0x00FFFFFF;
@@ -253,6 +305,71 @@ TEST_F(ControlsTest, DefaultAndCancelButtonsAnswerEnterAndEsc) {
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(cancels, 1);
     dialog.Unload();
+}
+
+TEST_F(ControlsTest, TheDefaultButtonWearsTheDefaultFrame) {
+    toolkit::Form dialog({"dialog", toolkit::BorderStyle::FixedDialog, 3000, 2000});
+    toolkit::CommandButton ok(dialog, Twips{0, 0, 1000, 375}, "OK");
+    toolkit::CommandButton plain(dialog, Twips{1200, 0, 1000, 375}, "OK");
+    toolkit::TextBox text(dialog, Twips{0, 600, 2000, 300});
+    dialog.SetDefaultButton(&ok);
+    dialog.Show();
+    ASSERT_TRUE(testsupport::Activate(dialog.Window()));
+    text.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return text.HasFocus(); }));
+    EXPECT_NE(ok.Widget()->grab().toImage(), plain.Widget()->grab().toImage());
+    dialog.Unload();
+}
+
+// The focus shows where it is from the moment the window is active, before any key is pressed.
+TEST_F(ControlsTest, TheFocusMarkShowsFromTheFirstActivation) {
+    toolkit::DriveList drive(form, Twips{0, 0, 1935, 300});
+    toolkit::CommandButton other(form, Twips{0, 600, 1000, 375}, "other");
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    other.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other.HasFocus(); }));
+    const QImage unfocused = drive.Widget()->grab().toImage();
+    drive.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return drive.HasFocus(); }));
+    EXPECT_NE(drive.Widget()->grab().toImage(), unfocused);
+}
+
+TEST_F(ControlsTest, AFixedSingleBorderIsSunken) {
+    toolkit::LabelStyle style;
+    style.border = true;
+    style.backColor = 0x00FFFFFF;
+    toolkit::Label label(form, Twips{0, 0, 615, 255}, "12", style);
+    form.Show();
+    const QImage drawn = label.Widget()->grab().toImage();
+    const auto grey = [&](int x, int y) { return qGray(drawn.pixel(x, y)); };
+    const int right = drawn.width() - 1;
+    const int bottom = drawn.height() - 1;
+    // Shadow above and to the left, light below and to the right, two pixels deep, white inside.
+    EXPECT_LT(grey(0, 10), grey(right, 10));
+    EXPECT_LT(grey(20, 0), grey(20, bottom));
+    EXPECT_LT(grey(1, 10), grey(right - 1, 10));
+    EXPECT_EQ(grey(2, 2), 255);
+}
+
+// A handler inside the modal loop may destroy the form that runs it: the show returns, and
+// nothing of the form is touched after it is gone.
+TEST_F(ControlsTest, AFormDestroyedInItsOwnModalLoopEndsTheShow) {
+    auto dialog = std::make_unique<toolkit::Form>(
+        toolkit::FormStyle{"dialog", toolkit::BorderStyle::FixedDialog});
+    bool destroyed = false;
+    QTimer::singleShot(0, [&] {
+        dialog.reset();
+        destroyed = true;
+    });
+    dialog->Show(toolkit::Modality::Modal);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(dialog, nullptr);
+    // The program goes on: another modal form runs and returns.
+    toolkit::Form next({"next", toolkit::BorderStyle::FixedDialog});
+    QTimer::singleShot(0, [&] { next.Hide(); });
+    next.Show(toolkit::Modality::Modal);
+    EXPECT_FALSE(next.Visible());
 }
 
 TEST(Text, LengthsAndCutsCountUtf16Units) {

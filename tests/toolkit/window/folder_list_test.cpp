@@ -10,6 +10,7 @@
 #include "support/permissions.h"
 #include "toolkit/window/form.h"
 #include "toolkit/window/lists.h"
+#include "toolkit/window/widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,34 @@ TEST(FolderListTest, AnUnreadableFolderSaysWhyAndIsReadAnewEachTimeItIsEntered) 
         }
     }
     fs::permissions(drives.C() / "locked", fs::perms::owner_all);
+}
+
+// Below the last entry there is nothing to choose: a click there takes the focus and leaves the
+// folder shown selected, as on Windows, and choosing nothing raises no Change.
+TEST(FolderListTest, AClickBelowTheLastEntryKeepsTheFolderShownSelected) {
+    testsupport::TestDrives drives;
+    toolkit::Form form{{"test", toolkit::BorderStyle::FixedSingle, 6000, 6000}};
+    fs::create_directories(drives.C() / "only");
+    toolkit::FolderList dir(form, Twips{0, 0, 1935, 1560});
+    toolkit::CommandButton other(form, Twips{2000, 0, 1000, 375}, "other");
+    int changes = 0;
+    dir.OnChange = [&] { ++changes; };
+    form.Show();
+    ASSERT_TRUE(testsupport::Activate(form.Window()));
+    other.SetFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other.HasFocus(); }));
+    auto* tree = static_cast<QTreeWidget*>(dir.Widget());
+    QTreeWidgetItem* shown = tree->currentItem();
+    ASSERT_NE(shown, nullptr);
+    const QPoint below(10, tree->viewport()->height() - 5);
+    ASSERT_EQ(tree->itemAt(below), nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(dir.HasFocus());
+    EXPECT_EQ(tree->currentItem(), shown);
+    EXPECT_TRUE(shown->isSelected());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(dir.Path(), "C:\\");
 }
 
 }  // namespace

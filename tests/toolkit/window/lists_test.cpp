@@ -10,11 +10,16 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "mounts.h"
 #include "support/fixtures.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/picture/picture.h"
@@ -279,6 +284,116 @@ TEST_F(ListsTest, TheDriveListShowsLabelsAndReadsTheDrivesAgainWhenItOpens) {
     emit combo->activated(2);
     EXPECT_EQ(drive.Drive(), "F:");
     EXPECT_EQ(changes, 1);
+}
+
+// A share whose server has gone: asking it hangs until the test lets it go, at its end or, should
+// the list wait for it, after a while, so that the test fails instead of hanging.
+class HangingShare {
+  public:
+    HangingShare()
+        : watchdog_([this] {
+              std::unique_lock lock(state_->mutex);
+              state_->changed.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return state_->letGo; });
+              state_->letGo = true;
+              state_->changed.notify_all();
+          }) {}
+    ~HangingShare() {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->letGo = true;
+            state_->changed.notify_all();
+        }
+        watchdog_.join();
+    }
+    HangingShare(const HangingShare&) = delete;
+    HangingShare& operator=(const HangingShare&) = delete;
+
+    // The host as a table reads it: the root, a stick, and the share.
+    std::shared_ptr<toolkit::VolumeProber> Prober() const {
+        const auto ask = [state = state_](const fs::path& point) {
+            std::unique_lock lock(state->mutex);
+            ++state->asked;
+            if (point == "/mnt/nas") state->changed.wait(lock, [&] { return state->letGo; });
+            return std::optional<std::string>(point == "/" ? "system" : "stick");
+        };
+        const auto mounts = [] {
+            return std::string(
+                "28 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                "40 28 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+                "41 28 0:50 / /mnt/nas rw - fuse.sshfs me@nas:/photos rw\n");
+        };
+        return std::make_shared<toolkit::VolumeProber>(ask, std::chrono::milliseconds(100), mounts);
+    }
+    bool LetGo() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->letGo;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool letGo = false;
+        int asked = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread watchdog_;
+};
+
+TEST_F(ListsTest, TheDriveListShowsAShareThatDoesNotAnswerByItsMountPointAndNeverWaitsForIt) {
+    const HangingShare share;
+    toolkit::InstallDriveTable(toolkit::DriveTable::FromHost(share.Prober()));
+    toolkit::DriveList drive(form, Twips{0, 0, 1935, 300});
+    auto* combo = static_cast<QComboBox*>(drive.Widget());
+    const auto items = [&] {
+        std::vector<std::string> texts;
+        texts.reserve(combo->count());
+        for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+        return texts;
+    };
+    const std::vector<std::string> listed = {"C: [system]", "D: [stick]", "E: [/mnt/nas]"};
+    EXPECT_EQ(items(), listed);
+    ShowForm();
+    combo->showPopup();
+    EXPECT_EQ(items(), listed);
+    combo->hidePopup();
+    // Chosen, it changes like any drive; what it holds is not there to enter.
+    int changes = 0;
+    drive.OnChange = [&] { ++changes; };
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(drive.Drive(), "E:");
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(toolkit::Drives().Root('E'));
+    EXPECT_FALSE(share.LetGo()) << "the list waited for the share until the watchdog let it go";
+}
+
+TEST_F(ListsTest, TheDriveListDropsDownBelowTheBoxWhateverDriveItShows) {
+    toolkit::DriveTable table;
+    table.Add('C', drives.C(), "system");
+    table.Add('D', drives.D(), "KINGSTON");
+    table.Add('F', drives.D(), "USB STICK");
+    table.SetStartFolder("C:\\");
+    toolkit::InstallDriveTable(table);
+    toolkit::DriveList drive(form, Twips{600, 1500, 1935, 300});
+    auto* combo = static_cast<QComboBox*>(drive.Widget());
+    ShowForm();
+    for (const char* letter : {"C:", "F:"}) {
+        SCOPED_TRACE(letter);
+        drive.SetDrive(letter);
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return popup->isVisible(); }));
+        // From the box's bottom line down, which Qt lets the list's frame cover.
+        const QPoint bottomLeft = combo->mapToGlobal(combo->rect().bottomLeft());
+        EXPECT_EQ(popup->geometry().topLeft(), bottomLeft);
+        // The drives in their order from the top, C: first.
+        const QModelIndex top = combo->view()->indexAt(QPoint(1, 1));
+        EXPECT_EQ(top.row(), 0);
+        combo->hidePopup();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !popup->isVisible(); }));
+    }
 }
 
 }  // namespace

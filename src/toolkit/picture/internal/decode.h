@@ -11,24 +11,13 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "stretch.h"
+#include "toolkit/host/file_stamp.h"
 #include "view_part.h"
 
 namespace toolkit::detail {
-
-// What identifies one version of a file: a file rewritten since, or another file renamed over
-// it, has another.
-struct FileStamp {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = -1;
-    long long modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-// The stamp of the file at this host path now; the default (size -1) when it cannot be read.
-FileStamp StampOf(const std::filesystem::path& hostPath);
 
 struct Decoded {
     QImage pixels;
@@ -38,6 +27,9 @@ struct Decoded {
     // picture, the whole picture at a reduced scale, or only the part a view can show.
     QRectF area;
     FileStamp stamp;  // of the file as it was opened
+    // The memory the decode held for a JPEG's whole-picture coefficients, as the admit was told
+    // of it with the rest: 0 for a file that needs none.
+    long long coefficientBytes = 0;
 };
 
 // The largest picture that opens, in pixels: a little more than the 100-megapixel photos of
@@ -62,14 +54,14 @@ struct DecodeRequest {
     const std::atomic<bool>* cancel = nullptr;
     // Not null: set to the stamp of the file once it is open, whether the decode goes on to
     // succeed or not.
-    FileStamp* opened = nullptr;
+    std::optional<FileStamp>* opened = nullptr;
 };
 
 // Decodes a BMP, GIF, JPEG, icon or cursor file, the format read from the content, the EXIF
 // orientation applied. Only a regular file is read, and opening it never waits (a FIFO or a
 // device is no picture). The result is safe to paint: every palette index has a colour and no
-// pixel is left unwritten. Throws Error on failure, and for a picture of more than
-// kMaxPicturePixels.
+// pixel is left unwritten. Throws Error on failure (MediumGone where the medium failed rather
+// than the file), and for a picture of more than kMaxPicturePixels.
 Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request);
 Decoded DecodeFile(const std::filesystem::path& hostPath, int coverSide = 0);
 
@@ -89,6 +81,8 @@ void LimitQtImageAllocation();
 inline constexpr const char* kFileNotFound = "ファイルが見つかりません。";
 inline constexpr const char* kNotAPicture = "ファイル形式が正しくありません。";
 inline constexpr const char* kOutOfMemory = "メモリが不足しています。";
+// With MediumGone, for a medium that is not there any more.
+inline constexpr const char* kDeviceNotReady = "デバイスが準備されていません。";
 
 // Thrown through a decode by an admit or a cancel; the caller that asked for it catches it.
 struct Abandoned {};

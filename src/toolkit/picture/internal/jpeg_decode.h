@@ -13,10 +13,13 @@
 
 namespace toolkit::detail {
 
+struct JpegSteps;
+
 // Whether a file that starts with these bytes is a JPEG.
 bool LooksLikeJpeg(const unsigned char* head, std::size_t length);
 
-// Decodes the JPEG file open at fd from its first byte, as DecodeFile says.
-Decoded DecodeJpeg(int fd, DecodeRequest& request);
+// Decodes the JPEG file open at fd from its first byte, as DecodeFile says; `steps`, when not
+// null, is told of each read and each progress report.
+Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps = nullptr);
 
 }  // namespace toolkit::detail

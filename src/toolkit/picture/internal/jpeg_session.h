@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <csetjmp>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "coefficient_pool.h"
@@ -25,6 +27,13 @@ struct jvirt_barray_control {
     JDIMENSION rowCount = 0;
     JDIMENSION blocksPerRow = 0;
     JDIMENSION maxAccess = 0;
+    // Not null: only the DC coefficient of each block is kept, here, and `rows` is a window of
+    // maxAccess rows that each access fills from them, the next access writing back what the
+    // last one could change.
+    JCOEF* dc = nullptr;
+    JDIMENSION windowFirst = 0;
+    JDIMENSION windowCount = 0;
+    bool windowWritable = false;
 };
 
 namespace toolkit::detail {
@@ -35,13 +44,35 @@ struct ErrorManager : jpeg_error_mgr {
     std::jmp_buf jump;
 };
 
+// Where a decode is, for a test or a fuzz target that stops it at a point of its choosing.
+struct JpegSteps {
+    std::function<void()> read;      // before each read of the file
+    std::function<void()> progress;  // each time libjpeg reports progress, within and between scans
+    // Every scan read, as at any other scale, to hold the 1/8 decode of fewer to its pixels.
+    bool everyScan = false;
+};
+
+// The most scans a file may hold. Real files have a dozen or two; each scan costs a pass over
+// every block of its components, so a small file of thousands of empty scans over a large frame
+// would keep libjpeg busy for a minute.
+inline constexpr int kMaxScans = 200;
+
+// A stretch of the file.
+struct ByteRange {
+    long long offset = 0;
+    long long length = 0;
+};
+
 // Reads the file in large pieces; a file that ends early ends as if its end marker were there,
 // so that libjpeg warns, fills the missing rows grey and gives a whole picture.
 struct FileSource : jpeg_source_mgr {
     int fd = -1;
-    // Not null while set: a read once it is set suspends the decode, so that a progressive
-    // file, whose every scan libjpeg reads before its first row, stops when it is not wanted.
-    const std::atomic<bool>* stopReading = nullptr;
+    long long position = 0;  // of the byte after the buffer's last
+    bool ended = false;      // the file's end was met, an end marker given in its place
+    // Not empty: from the next read on, only these parts of the file, in order, then the end.
+    std::vector<ByteRange> parts;
+    std::size_t part = 0;
+    long long partDone = 0;
     JOCTET buffer[64 * 1024];
 };
 
@@ -50,6 +81,11 @@ struct Session {
     ErrorManager errors{};
     FileSource source{};
     bool created = false;
+    // Not null while set: once it is set, the next read or progress report ends the decode
+    // through libjpeg's error exit, wherever in the library it is.
+    const std::atomic<bool>* stop = nullptr;
+    const JpegSteps* steps = nullptr;
+    jpeg_progress_mgr progress{};
     // The payload of the first APP1 segment that is EXIF data; every other APP1 is skipped
     // unread, so that a file of many holds no more than this one.
     std::vector<unsigned char> exif;
@@ -62,6 +98,11 @@ struct Session {
     jvirt_barray_control arrays[MAX_COMPONENTS];
     int arrayCount = 0;
     void (*libraryRealize)(j_common_ptr) = nullptr;
+    JSAMPARRAY (*libraryRows)(j_common_ptr, int, JDIMENSION, JDIMENSION) = nullptr;
+    // The components of which only the DC coefficients are kept.
+    bool dcOnly[MAX_COMPONENTS] = {};
+    // The pool of a session that keeps DC coefficients alone and was given none.
+    std::unique_ptr<CoefficientPool> ownPool;
 
     Session() = default;
     Session(const Session&) = delete;
@@ -72,12 +113,26 @@ struct Session {
     }
 };
 
-// Runs a step of libjpeg calls; false when the library failed in it. A step holds no object
-// that the jump out of it could skip.
-template <class Step>
-bool Guarded(Session& session, Step&& step) {
+// The bytes the session's own coefficient arrays take for this file, as libjpeg will ask for
+// them; 0 for a file that needs none.
+long long CoefficientBytes(const Session& session);
+
+// Gives libjpeg the session's own coefficient arrays, in the pool's memory or, with none, in a
+// pool of the session's; before the decode starts.
+void UseOwnArrays(Session& session);
+
+// Whether the session was told to stop.
+inline bool Stopped(const Session& session) {
+    return session.stop && session.stop->load(std::memory_order_relaxed);
+}
+
+// Makes one libjpeg call; false when the library failed in it, its error exit jumping back
+// here. The call is one function of libjpeg over plain C values: the jump skips the destructors
+// of whatever lives in it, so nothing that has one may.
+template <class Call>
+bool CallLibjpeg(Session& session, Call&& call) {
     if (setjmp(session.errors.jump)) return false;
-    step();
+    call();
     return true;
 }
 

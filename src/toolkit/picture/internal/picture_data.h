@@ -39,7 +39,7 @@ struct PictureAccess {
     }
     static const Data* Of(const Picture& picture) { return picture.data_.get(); }
     // Whether nothing but this picture holds its data (and so its pixels).
-    static bool Sole(const Picture& picture) { return picture.data_.use_count() == 1; }
+    static bool Unshared(const Picture& picture) { return picture.data_.use_count() == 1; }
 };
 using PictureData = PictureAccess::Data;
 

@@ -16,11 +16,17 @@ namespace toolkit::detail {
 struct DecodeAheadProbe {
     // How many files the workers have finished.
     static int Finished(const DecodeAhead& ahead);
+    // How many workers wait for a file they may start.
+    static int Idle(const DecodeAhead& ahead);
 };
 
 struct CentredPicturesProbe {
     // How many decodes ahead have finished.
     static int Fetched(const CentredPictures& pictures);
+    // How many Loads wait for the fetch of their file.
+    static int LoadsWaiting(const CentredPictures& pictures);
+    // Whether the thread is in a decode.
+    static bool Fetching(const CentredPictures& pictures);
 };
 
 }  // namespace toolkit::detail

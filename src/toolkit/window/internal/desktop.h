@@ -24,6 +24,12 @@ QScreen* ProgramScreen(const QWidget* except = nullptr);
 // the states for it; elsewhere nothing happens.
 void SkipTaskbar(QWidget* window);
 
+// Tells the X11 window manager that a window of a fixed size is moved and closed, and minimized
+// where `minimize` says, but never resized or maximized, in its functions and its buttons alike:
+// Qt's Motif hints offer resizing whatever the size. Qt writes its own at every show, so this
+// goes after each. Elsewhere nothing happens.
+void FixedSizeMotifHints(QWidget* window, bool minimize);
+
 // Reports every top-level window that the X11 window manager hands the focus to. Qt itself
 // reports only those it lets become active, never one that a modal dialog blocks.
 class FocusWatch : public QAbstractNativeEventFilter {

@@ -4,12 +4,11 @@
 #error "an internal header of the toolkit: features use the public headers"
 #endif
 
-// A form's inside, shared by the files that each do one of its jobs: its life (form.cpp), its
-// inner area, title bar and menu bar (form_layout.cpp), its frame and centring (form_frame.cpp),
-// the full screen (form_full_screen.cpp) and its keys (form_keys.cpp).
+// A form's inside, shared by the files that each do one of its jobs: its life and its keys
+// (form.cpp), its inner area, title bar and menu bar (form_layout.cpp) and the full screen
+// (form_full_screen.cpp).
 
 #include <QEventLoop>
-#include <QMargins>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -37,11 +36,7 @@ struct Form::Impl {
     std::unique_ptr<QShortcut> escape;
     int innerWidth = 0;
     int innerHeight = 0;
-    bool centring = false;  // until the window manager has framed the window
-    QMargins frame;         // as the window manager last framed this window
-    QMargins centredWith;
-    QPointer<QScreen> centreOn;
-    std::unique_ptr<WindowEvents> frameWatch;
+    std::unique_ptr<ScreenCentring> centring;
 
     bool FullScreen() const {
         return style.border == BorderStyle::None && style.windowState == WindowState::Maximized;
@@ -56,11 +51,6 @@ struct Form::Impl {
     QScreen* Screen();
     QSize ScreenPixels();
     void ShowFullScreen();
-
-    // form_frame.cpp
-    void Centre();
-    void Framed();
-    void WatchFrame();
 
     // form.cpp
     void SetOwner();

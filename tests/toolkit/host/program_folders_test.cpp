@@ -1,4 +1,4 @@
-#include "toolkit/host/own_file.h"
+#include "toolkit/host/program_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A medium pulled out while its folder is shown: Show says so once, with the message a drive that
+# cannot be entered gives, and ends the run instead of drawing a blank thumbnail for every file.
+source "$(dirname "$0")/lib.sh"
+
+[ -w /dev/fuse ] || { echo "skipped: no /dev/fuse"; exit 77; }
+/usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "skipped: no python3-fusepy"; exit 77; }
+
+SOURCE=$(mktemp -d)
+SHARE="$FIXTURE/stick"
+mkdir -p "$SHARE"
+for colour in red green blue yellow cyan magenta; do
+    convert -size 200x100 "xc:$colour" "BMP3:$SOURCE/$colour.bmp"
+done
+/usr/bin/python3 "$SMOKE_DIR/../support/stalling_fs.py" "$SOURCE" "$SHARE" "$SOURCE.stall" \
+    >"$SMOKE_OUT/medium.log" 2>&1 &
+MEDIUM_PID=$!
+medium_cleanup() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    kill -9 "$MEDIUM_PID" 2>/dev/null || true
+    wait "$MEDIUM_PID" 2>/dev/null || true
+    umount -l "$SHARE" 2>/dev/null || fusermount3 -u -z "$SHARE" 2>/dev/null || true
+    smoke_cleanup
+    rm -rf "$SOURCE"
+}
+trap medium_cleanup EXIT
+until_true 10 mountpoint -q "$SHARE" || fail "the medium did not mount"
+
+smoke_start_display
+smoke_start_program "$SHARE"
+
+# Pulled: its daemon gone, every request fails as a device that is not there.
+kill -9 "$MEDIUM_PID"
+wait "$MEDIUM_PID" 2>/dev/null || true
+click_in_main 280 280
+boxes() { xdotool search --onlyvisible --name '^Orvindel$' | wc -l; }
+box_shown() { [ "$(boxes)" -eq 2 ]; }
+until_true 20 box_shown || fail "no message about the medium"
+smoke_shot message
+xdotool key Return
+box_gone() { [ "$(boxes)" -eq 1 ]; }
+until_true 10 box_gone || fail "the message did not close"
+# Show is back: the run has ended after its one message.
+smoke_shot after
+echo "one message, and the run ended"
+smoke_close_main_and_expect_exit_0
