@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "coefficient_pool.h"
-#include "decode.h"
-#include "jpeg_decode.h"
-#include "jpeg_session.h"  // with libjpeg's header, after what it needs
+#include "picture/internal/coefficient_pool.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/jpeg_decode.h"
+#include "picture/internal/jpeg_session.h"  // with libjpeg's header, after what it needs
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "coefficient_pool.h"
-#include "decode.h"
 #include "fuzz/harness.h"
-#include "jpeg_decode.h"
-#include "jpeg_session.h"
+#include "picture/internal/coefficient_pool.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/jpeg_decode.h"
+#include "picture/internal/jpeg_session.h"
 #include "toolkit/host/error.h"
 
 namespace {

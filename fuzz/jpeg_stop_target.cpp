@@ -12,10 +12,10 @@
 #include <atomic>
 #include <string>
 
-#include "decode.h"
 #include "fuzz/harness.h"
-#include "jpeg_decode.h"
-#include "jpeg_session.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/jpeg_decode.h"
+#include "picture/internal/jpeg_session.h"
 #include "toolkit/host/error.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "app/program.h"
 #include "fuzz/harness.h"
 #include "main/frm_main.h"
-#include "qt_colors.h"
 #include "thumbs/draw_thumbnail.h"
+#include "window/internal/qt_colors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <string>
 
-#include "decode.h"
 #include "fuzz/harness.h"
+#include "picture/internal/decode.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
 

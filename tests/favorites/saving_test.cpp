@@ -24,12 +24,12 @@
 
 #include "favorites/bookmark_file.h"
 #include "favorites_fixture.h"
+#include "host/internal/write_faults.h"
 #include "support/permissions.h"
 #include "toolkit/host/ansi.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/file_lock.h"
 #include "toolkit/window/application.h"
-#include "write_faults.h"
 
 namespace fs = std::filesystem;
 using testsupport::MessageBoxes;

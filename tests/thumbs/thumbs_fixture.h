@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "qt_colors.h"
 #include "support/program_fixture.h"
+#include "window/internal/qt_colors.h"
 
 namespace thumbstest {
 

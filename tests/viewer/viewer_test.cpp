@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "application_probe.h"
 #include "support/program_fixture.h"
 #include "toolkit/window/application.h"
+#include "window/internal/application_probe.h"
 
 namespace fs = std::filesystem;
 using testsupport::WritePicture;

@@ -22,7 +22,7 @@
 #include <thread>
 #include <utility>
 
-#include "mounts.h"
+#include "host/internal/mounts.h"
 #include "toolkit/host/error.h"
 #include "toolkit/host/host.h"
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "host/internal/write_faults.h"
 #include "toolkit/host/drives.h"
-#include "write_faults.h"
 
 namespace toolkit {
 

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "paths.h"
-#include "qt_text.h"
+#include "host/internal/paths.h"
+#include "host/internal/qt_text.h"
+#include "host/internal/write_faults.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
-#include "write_faults.h"
 
 namespace fs = std::filesystem;
 

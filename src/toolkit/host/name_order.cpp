@@ -1,11 +1,11 @@
-#include "name_order.h"
+#include "host/internal/name_order.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
 
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 
 namespace toolkit {
 

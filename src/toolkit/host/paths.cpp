@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "host/internal/paths.h"
 
 #include <cctype>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "metadata.h"
+#include "host/internal/metadata.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
 

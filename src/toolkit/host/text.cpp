@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/ansi.h"
 #include "toolkit/host/error.h"
 

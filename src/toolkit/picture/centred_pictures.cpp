@@ -12,9 +12,9 @@
 #include <system_error>
 #include <thread>
 
-#include "decode.h"
-#include "picture_data.h"
-#include "probes.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/picture_data.h"
+#include "picture/internal/probes.h"
 #include "toolkit/host/drives.h"
 
 namespace toolkit {

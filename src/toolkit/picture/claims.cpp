@@ -1,4 +1,4 @@
-#include "claims.h"
+#include "picture/internal/claims.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "decode.h"
+#include "picture/internal/decode.h"
 
 namespace toolkit::detail {
 

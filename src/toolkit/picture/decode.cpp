@@ -1,4 +1,4 @@
-#include "decode.h"
+#include "picture/internal/decode.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "claims.h"
-#include "jpeg_decode.h"
+#include "picture/internal/claims.h"
+#include "picture/internal/jpeg_decode.h"
 #include "toolkit/host/error.h"
 #include "toolkit/host/files.h"
 #include "toolkit/picture/formats.h"

@@ -9,10 +9,10 @@
 #include <system_error>
 #include <thread>
 
-#include "coefficient_pool.h"
-#include "decode.h"
-#include "picture_data.h"
-#include "probes.h"
+#include "picture/internal/coefficient_pool.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/picture_data.h"
+#include "picture/internal/probes.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/file_stamp.h"
 

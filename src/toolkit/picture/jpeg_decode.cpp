@@ -1,4 +1,4 @@
-#include "jpeg_decode.h"
+#include "picture/internal/jpeg_decode.h"
 
 #include <jpeglib.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "exif.h"
-#include "jpeg_scans.h"
-#include "jpeg_session.h"
+#include "picture/internal/exif.h"
+#include "picture/internal/jpeg_scans.h"
+#include "picture/internal/jpeg_session.h"
 #include "toolkit/host/error.h"
 
 namespace toolkit::detail {

@@ -1,4 +1,4 @@
-#include "jpeg_scans.h"
+#include "picture/internal/jpeg_scans.h"
 
 #include <unistd.h>
 

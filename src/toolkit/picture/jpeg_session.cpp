@@ -1,4 +1,4 @@
-#include "jpeg_session.h"
+#include "picture/internal/jpeg_session.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 // libjpeg's error codes and the macros that raise them.
 #include <jerror.h>
 
-#include "exif.h"
+#include "picture/internal/exif.h"
 
 namespace toolkit::detail {
 

@@ -1,4 +1,4 @@
-#include "orientation.h"
+#include "picture/internal/orientation.h"
 
 #include <QTransform>
 

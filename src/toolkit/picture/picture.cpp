@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "decode.h"
-#include "picture_data.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/picture_data.h"
 #include "toolkit/host/drives.h"
 
 namespace toolkit {

@@ -1,4 +1,4 @@
-#include "pixel_slabs.h"
+#include "picture/internal/pixel_slabs.h"
 
 #include <sys/mman.h>
 

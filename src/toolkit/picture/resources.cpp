@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/error.h"
 
 namespace toolkit {

@@ -1,4 +1,4 @@
-#include "stretch.h"
+#include "picture/internal/stretch.h"
 
 #include <QPainter>
 #include <algorithm>

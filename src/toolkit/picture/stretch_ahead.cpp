@@ -1,7 +1,7 @@
 #include "toolkit/picture/stretch_ahead.h"
 
-#include "picture_data.h"
-#include "stretch.h"
+#include "picture/internal/picture_data.h"
+#include "picture/internal/stretch.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "view_part.h"
+#include "picture/internal/view_part.h"
 
 #include <algorithm>
 #include <cmath>

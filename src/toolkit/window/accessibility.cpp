@@ -1,10 +1,10 @@
-#include "accessibility.h"
+#include "window/internal/accessibility.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QWidget>
 
-#include "form_window.h"
+#include "window/internal/form_window.h"
 
 namespace toolkit::accessibility {
 

@@ -10,22 +10,22 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "accessibility.h"
-#include "application_probe.h"
-#include "application_state.h"
-#include "bell.h"
-#include "desktop.h"
-#include "form_registry.h"
-#include "form_window.h"
-#include "interface_font.h"
-#include "metadata.h"
-#include "paint_threads.h"
-#include "qt_text.h"
-#include "title_bar.h"
+#include "host/internal/metadata.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
 #include "toolkit/host/program_folders.h"
 #include "toolkit/picture/picture.h"
+#include "window/internal/accessibility.h"
+#include "window/internal/application_probe.h"
+#include "window/internal/application_state.h"
+#include "window/internal/bell.h"
+#include "window/internal/desktop.h"
+#include "window/internal/form_registry.h"
+#include "window/internal/form_window.h"
+#include "window/internal/interface_font.h"
+#include "window/internal/paint_threads.h"
+#include "window/internal/title_bar.h"
 
 namespace toolkit {
 

@@ -1,10 +1,10 @@
-#include "barrier.h"
+#include "window/internal/barrier.h"
 
 #include <exception>
 #include <string>
 
-#include "application_state.h"
 #include "toolkit/window/application.h"
+#include "window/internal/application_state.h"
 
 namespace toolkit {
 

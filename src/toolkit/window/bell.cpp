@@ -1,11 +1,11 @@
-#include "bell.h"
+#include "window/internal/bell.h"
 
 #include <canberra.h>
 
 #include <QApplication>
 #include <QMetaObject>
 
-#include "metadata.h"
+#include "host/internal/metadata.h"
 
 namespace toolkit::desktop {
 

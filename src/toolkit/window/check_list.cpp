@@ -1,9 +1,9 @@
 #include <QListWidget>
 
-#include "barrier.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/lists.h"
+#include "window/internal/barrier.h"
 
 namespace toolkit {
 

@@ -3,10 +3,10 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "barrier.h"
-#include "button_widget.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/barrier.h"
+#include "window/internal/button_widget.h"
 
 namespace toolkit {
 

@@ -3,8 +3,8 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include "focus_keeper.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
+#include "window/internal/focus_keeper.h"
 
 namespace toolkit {
 

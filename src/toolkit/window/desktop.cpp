@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "window/internal/desktop.h"
 
 #include <xcb/xcb.h>
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "barrier.h"
-#include "paths.h"
-#include "qt_text.h"
+#include "host/internal/paths.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/window/lists.h"
+#include "window/internal/barrier.h"
 
 namespace toolkit {
 

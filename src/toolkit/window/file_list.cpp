@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "barrier.h"
-#include "focus_mark.h"
-#include "name_order.h"
-#include "qt_text.h"
+#include "host/internal/name_order.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/lists.h"
+#include "window/internal/barrier.h"
+#include "window/internal/focus_mark.h"
 
 namespace fs = std::filesystem;
 

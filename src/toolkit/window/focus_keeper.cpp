@@ -1,4 +1,4 @@
-#include "focus_keeper.h"
+#include "window/internal/focus_keeper.h"
 
 #include <QKeyEvent>
 #include <QPointer>

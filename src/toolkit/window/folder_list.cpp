@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <map>
 
-#include "barrier.h"
-#include "name_order.h"
-#include "paths.h"
-#include "qt_text.h"
+#include "host/internal/name_order.h"
+#include "host/internal/paths.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/host/error.h"
 #include "toolkit/host/files.h"
 #include "toolkit/window/application.h"
 #include "toolkit/window/lists.h"
+#include "window/internal/barrier.h"
 
 namespace fs = std::filesystem;
 

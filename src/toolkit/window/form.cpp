@@ -11,15 +11,15 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "application_state.h"
-#include "barrier.h"
-#include "desktop.h"
-#include "form_impl.h"
-#include "form_registry.h"
-#include "qt_colors.h"
-#include "qt_text.h"
-#include "title_bar.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/application_state.h"
+#include "window/internal/barrier.h"
+#include "window/internal/desktop.h"
+#include "window/internal/form_impl.h"
+#include "window/internal/form_registry.h"
+#include "window/internal/qt_colors.h"
+#include "window/internal/title_bar.h"
 
 namespace toolkit {
 

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "application_state.h"
-#include "form_window.h"
+#include "window/internal/application_state.h"
+#include "window/internal/form_window.h"
 
 namespace toolkit {
 

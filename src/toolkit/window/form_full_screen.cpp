@@ -2,8 +2,8 @@
 
 #include <QScreen>
 
-#include "desktop.h"
-#include "form_impl.h"
+#include "window/internal/desktop.h"
+#include "window/internal/form_impl.h"
 
 namespace toolkit {
 

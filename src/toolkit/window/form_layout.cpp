@@ -11,8 +11,8 @@
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 
-#include "form_impl.h"
-#include "title_bar.h"
+#include "window/internal/form_impl.h"
+#include "window/internal/title_bar.h"
 
 namespace toolkit {
 

@@ -1,10 +1,10 @@
-#include "form_window.h"
+#include "window/internal/form_window.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 
-#include "barrier.h"
-#include "desktop.h"
+#include "window/internal/barrier.h"
+#include "window/internal/desktop.h"
 
 namespace toolkit {
 

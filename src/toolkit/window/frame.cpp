@@ -1,7 +1,7 @@
 #include <QFrame>
 
-#include "accessibility.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/accessibility.h"
 
 namespace toolkit {
 

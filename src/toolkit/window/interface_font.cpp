@@ -1,4 +1,4 @@
-#include "interface_font.h"
+#include "window/internal/interface_font.h"
 
 #include <QFontDatabase>
 

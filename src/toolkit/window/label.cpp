@@ -1,9 +1,9 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "qt_colors.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/qt_colors.h"
 
 namespace toolkit {
 

@@ -5,10 +5,10 @@
 #include <QMenuBar>
 #include <QStyle>
 
-#include "barrier.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/form.h"
+#include "window/internal/barrier.h"
 
 namespace toolkit {
 

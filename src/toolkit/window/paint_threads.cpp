@@ -1,4 +1,4 @@
-#include "paint_threads.h"
+#include "window/internal/paint_threads.h"
 
 #include <pthread.h>
 

@@ -13,16 +13,16 @@
 #include <cmath>
 #include <optional>
 
-#include "accessibility.h"
-#include "barrier.h"
-#include "click_tracker.h"
-#include "decode.h"
-#include "desktop.h"
-#include "focus_mark.h"
-#include "key_codes.h"
-#include "picture_data.h"
-#include "pixel_slabs.h"
-#include "qt_colors.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/picture_data.h"
+#include "picture/internal/pixel_slabs.h"
+#include "window/internal/accessibility.h"
+#include "window/internal/barrier.h"
+#include "window/internal/click_tracker.h"
+#include "window/internal/desktop.h"
+#include "window/internal/focus_mark.h"
+#include "window/internal/key_codes.h"
+#include "window/internal/qt_colors.h"
 
 namespace toolkit {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "button_widget.h"
-#include "focus_mark.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
+#include "window/internal/button_widget.h"
+#include "window/internal/focus_mark.h"
 
 namespace toolkit {
 

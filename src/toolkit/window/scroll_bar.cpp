@@ -4,9 +4,9 @@
 #include <QWheelEvent>
 #include <vector>
 
-#include "barrier.h"
-#include "focus_mark.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/barrier.h"
+#include "window/internal/focus_mark.h"
 
 namespace toolkit {
 

@@ -1,8 +1,8 @@
 #include <QLineEdit>
 
-#include "qt_colors.h"
-#include "qt_text.h"
+#include "host/internal/qt_text.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/qt_colors.h"
 
 namespace toolkit {
 

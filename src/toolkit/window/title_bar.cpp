@@ -1,4 +1,4 @@
-#include "title_bar.h"
+#include "window/internal/title_bar.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "application_state.h"
+#include "window/internal/application_state.h"
 
 namespace toolkit {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "mounts.h"
-#include "paths.h"
+#include "host/internal/mounts.h"
+#include "host/internal/paths.h"
 #include "support/fixtures.h"
 
 namespace {

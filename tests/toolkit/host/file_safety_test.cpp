@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "host/internal/write_faults.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
 #include "toolkit/host/error.h"
 #include "toolkit/host/file_lock.h"
 #include "toolkit/host/files.h"
-#include "write_faults.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadBytes;

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "decode.h"
-#include "picture_data.h"
-#include "probes.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/picture_data.h"
+#include "picture/internal/probes.h"
 #include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "support/no_threads.h"

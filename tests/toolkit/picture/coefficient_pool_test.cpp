@@ -1,4 +1,4 @@
-#include "coefficient_pool.h"
+#include "picture/internal/coefficient_pool.h"
 
 #include <gtest/gtest.h>
 

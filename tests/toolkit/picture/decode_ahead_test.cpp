@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../../../bench/gif_writer.h"
-#include "decode.h"
-#include "probes.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/probes.h"
 #include "support/file_watch.h"
 #include "support/fixtures.h"
 #include "support/no_threads.h"

@@ -1,4 +1,4 @@
-#include "decode.h"
+#include "picture/internal/decode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "exif.h"
+#include "picture/internal/exif.h"
 
 #include <gtest/gtest.h>
 

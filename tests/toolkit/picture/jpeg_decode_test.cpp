@@ -1,4 +1,4 @@
-#include "jpeg_decode.h"
+#include "picture/internal/jpeg_decode.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "coefficient_pool.h"
-#include "decode.h"
-#include "jpeg_session.h"
+#include "picture/internal/coefficient_pool.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/jpeg_session.h"
 #include "support/fixtures.h"
 #include "toolkit/host/error.h"
 

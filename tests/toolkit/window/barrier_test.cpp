@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "support/fixtures.h"
-#include "title_bar.h"
 #include "toolkit/host/error.h"
 #include "toolkit/window/lists.h"
 #include "toolkit/window/menu.h"
 #include "toolkit/window/picture_box.h"
 #include "toolkit/window/widgets.h"
+#include "window/internal/title_bar.h"
 
 namespace {
 

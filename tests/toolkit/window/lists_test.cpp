@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "mounts.h"
+#include "host/internal/mounts.h"
 #include "support/fixtures.h"
 #include "toolkit/host/drives.h"
 #include "toolkit/picture/picture.h"

@@ -2,7 +2,7 @@
 // windows wear the program's: the buttons their style gives them and no maximize, the close
 // button going the close box's way, and the inside of the window as it was.
 
-#include "title_bar.h"
+#include "window/internal/title_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "application_state.h"
 #include "support/fixtures.h"
 #include "toolkit/window/application.h"
 #include "toolkit/window/form.h"
+#include "window/internal/application_state.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <optional>
 
-#include "stretch.h"
+#include "picture/internal/stretch.h"
+#include "picture/internal/view_part.h"
 #include "toolkit/host/file_stamp.h"
-#include "view_part.h"
 
 namespace toolkit::detail {
 

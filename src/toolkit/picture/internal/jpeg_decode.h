@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "decode.h"
-#include "orientation.h"
+#include "picture/internal/decode.h"
+#include "picture/internal/orientation.h"
 
 namespace toolkit::detail {
 

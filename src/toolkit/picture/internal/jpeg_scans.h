@@ -8,7 +8,7 @@
 // decoded 1 x 1 from its DC coefficient alone, so the AC scans of such a component change
 // nothing in the picture, yet they are most of the file and of its decode time.
 
-#include "jpeg_session.h"
+#include "picture/internal/jpeg_session.h"
 
 namespace toolkit::detail {
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "coefficient_pool.h"
+#include "picture/internal/coefficient_pool.h"
 
 // libjpeg leaves this type to its memory manager. A session with a pool has a manager of its
 // own for it: the whole-picture coefficients of one component, in the pool's memory.

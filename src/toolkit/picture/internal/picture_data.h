@@ -10,7 +10,7 @@
 #include <QRect>
 #include <memory>
 
-#include "decode.h"
+#include "picture/internal/decode.h"
 #include "toolkit/picture/picture.h"
 
 namespace toolkit {

@@ -16,8 +16,8 @@
 #include <QSize>
 #include <memory>
 
-#include "form_window.h"
 #include "toolkit/window/form.h"
+#include "window/internal/form_window.h"
 
 namespace toolkit {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "click_tracker.h"
+#include "window/internal/click_tracker.h"
 
 namespace toolkit {
 

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "application_state.h"
+#include "window/internal/application_state.h"
 
 namespace toolkit {
 
