@@ -22,17 +22,6 @@ constexpr long long kRunLengthPixelsPerByte = 1024;
 // An LZW code, of 9 bits at the least, stands for a string of at most 4096 pixels.
 constexpr long long kGifPixelsPerByte = 4096 * 8 / 9;
 
-bool ReadAt(int fd, unsigned char* into, std::size_t count, long long at) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(at + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 std::uint32_t U16(const unsigned char* at) { return at[0] | (std::uint32_t{at[1]} << 8); }
 std::uint32_t U32(const unsigned char* at) { return U16(at) | (U16(at + 2) << 16); }
 
@@ -88,6 +77,18 @@ bool GifFits(int fd, long long fileSize, const QSize& claimed) {
 bool ClaimFitsTheBytes(int fd, long long fileSize, const QByteArray& format, const QSize& claimed) {
     if (format == "bmp") return BitmapFits(fd, fileSize);
     if (format == "gif") return GifFits(fd, fileSize, claimed);
+    return true;
+}
+
+bool ReadAt(int fd, void* into, std::size_t count, long long at) {
+    char* const bytes = static_cast<char*>(into);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, bytes + done, count - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
     return true;
 }
 

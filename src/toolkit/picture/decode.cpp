@@ -146,17 +146,6 @@ QImage ReadBitmap(QIODevice& device, QImage& reuse) {
     return image;
 }
 
-bool ReadAt(int fd, char* into, std::size_t count, long long at) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(at + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 std::uint32_t U32(const char* at) {
     const auto* b = reinterpret_cast<const unsigned char*>(at);
     return b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <cstddef>
 
 namespace toolkit::detail {
 
@@ -19,5 +20,9 @@ namespace toolkit::detail {
 // - a run-length BMP or a GIF: no more pixels than its compression could give for its bytes,
 //   a bound that real files stay far below.
 bool ClaimFitsTheBytes(int fd, long long fileSize, const QByteArray& format, const QSize& claimed);
+
+// Reads `count` bytes at offset `at` of the file, through interrupted and short reads; false when
+// the file ends first or a read fails.
+bool ReadAt(int fd, void* into, std::size_t count, long long at);
 
 }  // namespace toolkit::detail
