@@ -182,6 +182,13 @@ std::optional<StoredBitmap> UncompressedBitmap(int fd, long long fileSize) {
         return {};
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return {};
+    // Qt's reader takes the colour table and the masks from where the header says they are, even
+    // where they run into the pixels: a part would give them other bytes, so such a file reads
+    // whole.
+    const std::uint32_t used = U32(head + 46);
+    const long long colours = bits <= 8 ? (used != 0 ? used : 1u << bits) : 0;
+    const long long maskBytes = masks && infoSize == 40 ? 12 : 0;
+    if (colours > 256 || 14 + infoSize + maskBytes + 4 * colours > offset) return {};
     StoredBitmap stored;
     stored.width = width;
     stored.height = height < 0 ? -height : height;
