@@ -71,7 +71,7 @@ app::Program& TheProgram() {
     return *qt.program;
 }
 
-std::string InputFile(const std::uint8_t* data, std::size_t size) {
+int InputDescriptorOf(const std::uint8_t* data, std::size_t size) {
     const int fd = InputDescriptor();
     if (ftruncate(fd, 0) != 0) Fail("cannot empty the input file");
     std::size_t written = 0;
@@ -80,7 +80,12 @@ std::string InputFile(const std::uint8_t* data, std::size_t size) {
         if (n <= 0) Fail("cannot write the input file");
         written += static_cast<std::size_t>(n);
     }
-    return "C:\\" + std::to_string(fd);
+    if (lseek(fd, 0, SEEK_SET) != 0) Fail("cannot rewind the input file");
+    return fd;
+}
+
+std::string InputFile(const std::uint8_t* data, std::size_t size) {
+    return "C:\\" + std::to_string(InputDescriptorOf(data, size));
 }
 
 void Fail(const std::string& what) {

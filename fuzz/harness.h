@@ -26,6 +26,8 @@ app::Program& TheProgram();
 
 // The input as a file in the program's own path form. Each call replaces the previous bytes.
 std::string InputFile(const std::uint8_t* data, std::size_t size);
+// The same file as an open descriptor, read from its start.
+int InputDescriptorOf(const std::uint8_t* data, std::size_t size);
 
 // Reports a broken promise and aborts, which libFuzzer and the replay both count as a crash.
 [[noreturn]] void Fail(const std::string& what);

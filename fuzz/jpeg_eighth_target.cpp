@@ -2,7 +2,6 @@
 // reduced picture needs where the file allows it, and reading every scan. The two must give the
 // same pixels, or fail alike.
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,16 +16,6 @@
 namespace {
 
 using toolkit::detail::DecodeRequest;
-
-int InputFile(const std::uint8_t* data, std::size_t size) {
-    static const int fd = memfd_create("orvindel-fuzz-eighth", MFD_CLOEXEC);
-    if (fd < 0) fuzzing::Fail("memfd_create failed");
-    if (::ftruncate(fd, 0) != 0 ||
-        (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
-        fuzzing::Fail("cannot write the input");
-    }
-    return fd;
-}
 
 struct Outcome {
     QImage pixels;
@@ -61,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return 0;
-    const int fd = InputFile(data, size);
+    const int fd = fuzzing::InputDescriptorOf(data, size);
     // One pool for the process, as a build run keeps one for its photos.
     static toolkit::detail::CoefficientPool pool(1, 256LL << 20);
     const Outcome whole = Eighth(fd, nullptr, true);

@@ -6,7 +6,6 @@
 // the thumbnail's reduced scale rather than the natural one; the next two, big-endian, the
 // number of the read or report to stop at (counted from 1). The file is the rest.
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,17 +20,6 @@
 namespace {
 
 using toolkit::detail::DecodeRequest;
-
-int InputFile(const std::uint8_t* data, std::size_t size) {
-    static const int fd = memfd_create("orvindel-fuzz-stop", MFD_CLOEXEC);
-    if (fd < 0) fuzzing::Fail("memfd_create failed");
-    if (::ftruncate(fd, 0) != 0 ||
-        (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
-        fuzzing::Fail("cannot write the input");
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
 
 // The pixels of a decode, or the failure's text.
 struct Outcome {
@@ -69,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool atProgress = data[0] & 1;
     const int side = (data[0] & 2) ? fuzzing::CanvasSide() : 0;
     const int at = ((data[1] << 8) | data[2]) + 1;
-    const int fd = InputFile(data + 3, size - 3);
+    const int fd = fuzzing::InputDescriptorOf(data + 3, size - 3);
 
     std::atomic<bool> stop{false};
     int reads = 0;
