@@ -4,33 +4,12 @@
 # once the medium answers nothing at all, during a second Show.
 source "$(dirname "$0")/lib.sh"
 
-[ -w /dev/fuse ] || { echo "skipped: no /dev/fuse"; exit 77; }
-/usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "skipped: no python3-fusepy"; exit 77; }
-
-SOURCE=$(mktemp -d)
-SHARE="$FIXTURE/share"
-STALL="$SOURCE.stall"
-mkdir -p "$SHARE"
+source "$SMOKE_DIR/medium.sh"
 convert -size 200x100 xc:'#ff0000' "BMP3:$SOURCE/a-red.bmp"
 convert -size 200x100 xc:'#00ff00' "BMP3:$SOURCE/b-green.bmp"
 convert -size 200x100 xc:'#0000ff' "BMP3:$SOURCE/stall-blue.bmp"  # its reads never answer
 convert -size 200x100 xc:'#ffff00' "BMP3:$SOURCE/z-yellow.bmp"
-
-/usr/bin/python3 "$SMOKE_DIR/../support/stalling_fs.py" "$SOURCE" "$SHARE" "$STALL" \
-    >"$SMOKE_OUT/medium.log" 2>&1 &
-MEDIUM_PID=$!
-medium_cleanup() {
-    rm -f "$STALL"
-    # The program first, while the medium still answers its last requests.
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-    umount -l "$SHARE" 2>/dev/null || fusermount3 -u -z "$SHARE" 2>/dev/null || true
-    kill -9 "$MEDIUM_PID" 2>/dev/null || true
-    wait "$MEDIUM_PID" 2>/dev/null || true
-    smoke_cleanup
-    rm -rf "$SOURCE"
-}
-trap medium_cleanup EXIT
-until_true 10 mountpoint -q "$SHARE" || fail "the medium did not mount"
+start_medium "$FIXTURE/share"
 
 smoke_start_display
 smoke_start_program "$SHARE"

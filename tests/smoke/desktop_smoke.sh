@@ -107,7 +107,6 @@ until_true 10 bash -c "! xdotool search --onlyvisible --name '^フォルダの�
     fail "Esc did not close the delete dialog"
 
 # A message box, the warning for a folder registered twice: in the middle of the screen too.
-message_box_id() { xdotool search --onlyvisible --name '^Orvindel$' | grep -vx "$MAIN_WINDOW" | head -n 1 | grep .; }
 xdotool windowactivate --sync "$MAIN_WINDOW"
 xdotool key alt+x
 xdotool key a

@@ -258,3 +258,17 @@ near_colour() {
 # 97 x 89 at a pitch of 96 x 88, its thumbnail in its upper middle.
 button_x() { echo $((146 + ($1 % 2) * 96 + 48)); }
 button_y() { echo $((2 + ($1 / 2) * 88 + 38)); }
+
+# Registers the folder shown twice from the keyboard, and sets BOX to the warning's message box
+# once it has the focus.
+message_box_id() { xdotool search --onlyvisible --name '^Orvindel$' | grep -vx "$MAIN_WINDOW" | head -n 1 | grep .; }
+open_registered_twice_box() {
+    xdotool windowactivate --sync "$MAIN_WINDOW"
+    xdotool key alt+x
+    xdotool key a
+    xdotool key alt+x
+    xdotool key a
+    until_true 10 message_box_id || fail "registering the folder again gave no message box"
+    BOX=$(message_box_id)
+    until_true 10 window_active "$BOX" || fail "the message box did not take the focus"
+}

@@ -3,28 +3,11 @@
 # cannot be entered gives, and ends the run instead of drawing a blank thumbnail for every file.
 source "$(dirname "$0")/lib.sh"
 
-[ -w /dev/fuse ] || { echo "skipped: no /dev/fuse"; exit 77; }
-/usr/bin/python3 -c 'import fusepy' 2>/dev/null || { echo "skipped: no python3-fusepy"; exit 77; }
-
-SOURCE=$(mktemp -d)
-SHARE="$FIXTURE/stick"
-mkdir -p "$SHARE"
+source "$SMOKE_DIR/medium.sh"
 for colour in red green blue yellow cyan magenta; do
     convert -size 200x100 "xc:$colour" "BMP3:$SOURCE/$colour.bmp"
 done
-/usr/bin/python3 "$SMOKE_DIR/../support/stalling_fs.py" "$SOURCE" "$SHARE" "$SOURCE.stall" \
-    >"$SMOKE_OUT/medium.log" 2>&1 &
-MEDIUM_PID=$!
-medium_cleanup() {
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-    kill -9 "$MEDIUM_PID" 2>/dev/null || true
-    wait "$MEDIUM_PID" 2>/dev/null || true
-    umount -l "$SHARE" 2>/dev/null || fusermount3 -u -z "$SHARE" 2>/dev/null || true
-    smoke_cleanup
-    rm -rf "$SOURCE"
-}
-trap medium_cleanup EXIT
-until_true 10 mountpoint -q "$SHARE" || fail "the medium did not mount"
+start_medium "$FIXTURE/stick"
 
 smoke_start_display
 smoke_start_program "$SHARE"

@@ -101,15 +101,7 @@ until_true 3 false || true  # openbox had its chance to act on the click
 ! window_state "$MAIN_WINDOW" | grep -q MAXIMIZED || fail "the main window was maximized"
 
 # A message box: the warning for a folder registered twice.
-message_box_id() { xdotool search --onlyvisible --name '^Orvindel$' | grep -vx "$MAIN_WINDOW" | head -n 1 | grep .; }
-xdotool windowactivate --sync "$MAIN_WINDOW"
-xdotool key alt+x
-xdotool key a
-xdotool key alt+x
-xdotool key a
-until_true 10 message_box_id || fail "registering the folder again gave no message box"
-BOX=$(message_box_id)
-until_true 10 window_active "$BOX" || fail "the message box did not take the focus"
+open_registered_twice_box
 expect_frame_centred "$BOX" 0 0 1280 1024
 smoke_shot message-box
 expect_functions "$BOX" "message box" no

@@ -37,15 +37,7 @@ xdotool key Escape
 until_true 10 about_hidden || fail "Esc did not close the About box"
 
 # The warning for a folder registered twice.
-message_box_id() { xdotool search --onlyvisible --name '^Orvindel$' | grep -vx "$MAIN_WINDOW" | head -n 1 | grep .; }
-xdotool windowactivate --sync "$MAIN_WINDOW"
-xdotool key alt+x
-xdotool key a
-xdotool key alt+x
-xdotool key a
-until_true 10 message_box_id || fail "registering the folder again gave no message box"
-BOX=$(message_box_id)
-until_true 10 window_active "$BOX" || fail "the message box did not take the focus"
+open_registered_twice_box
 expect_frame_centred "$BOX" 0 0 1280 1024
 expect_actions "$BOX" "message box" no
 smoke_shot message-box
