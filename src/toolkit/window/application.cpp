@@ -174,7 +174,6 @@ void MsgBox(const std::string& text, MessageIcon icon) {
     box.setWindowModality(Qt::ApplicationModal);
     ShowFixedSizeWindow(&box, TitleButtons::Close,
                         [&box] { box.setContentsMargins(0, TitleBar::kHeight, 0, 0); });
-    desktop::FixedSizeMotifHints(&box, false);
     // On the middle of the screen, as the forms are: the box knows its size once it shows.
     ScreenCentring centring(&box);
     centring.Start(desktop::ProgramScreen(&box));

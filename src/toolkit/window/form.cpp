@@ -149,7 +149,6 @@ void Form::Show(Modality modality) {
     } else {
         ShowFixedSizeWindow(window, dialog ? TitleButtons::Close : TitleButtons::MinimizeAndClose,
                             [impl = impl_.get()] { impl->Arrange(); });
-        desktop::FixedSizeMotifHints(window, !dialog);
     }
     impl_->centring->Watch();
     window->raise();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "window/internal/application_state.h"
+#include "window/internal/desktop.h"
 
 namespace toolkit {
 
@@ -160,7 +161,9 @@ TitleBar* TitleBarOf(const QWidget* window) {
     return window->findChild<TitleBar*>(QStringLiteral("titleBar"), Qt::FindDirectChildrenOnly);
 }
 
-void ShowFixedSizeWindow(QWidget* window, TitleButtons buttons,
+namespace {
+
+void ShowWithTheRightBar(QWidget* window, TitleButtons buttons,
                          const std::function<void()>& attached) {
     TitleBars& bars = State().titleBars;
     const auto attach = [&] {
@@ -189,6 +192,17 @@ void ShowFixedSizeWindow(QWidget* window, TitleButtons buttons,
     window->hide();
     attach();
     window->show();
+}
+
+}  // namespace
+
+void ShowFixedSizeWindow(QWidget* window, TitleButtons buttons,
+                         const std::function<void()>& attached) {
+    ShowWithTheRightBar(window, buttons, attached);
+    // After the last show, whose hints Qt writes; a window with our bar has no frame to hint.
+    if (!TitleBarOf(window)) {
+        desktop::FixedSizeMotifHints(window, buttons == TitleButtons::MinimizeAndClose);
+    }
 }
 
 OwnTitleBarsForTests::OwnTitleBarsForTests() : before_(State().titleBars) {
