@@ -12,9 +12,7 @@
 
 #include "host/internal/metadata.h"
 #include "host/internal/qt_text.h"
-#include "toolkit/host/drives.h"
 #include "toolkit/host/host.h"
-#include "toolkit/host/program_folders.h"
 #include "toolkit/picture/picture.h"
 #include "window/internal/accessibility.h"
 #include "window/internal/application_probe.h"

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 
 #include "host/internal/qt_text.h"
 #include "toolkit/host/error.h"
