@@ -22,9 +22,6 @@ constexpr long long kRunLengthPixelsPerByte = 1024;
 // An LZW code, of 9 bits at the least, stands for a string of at most 4096 pixels.
 constexpr long long kGifPixelsPerByte = 4096 * 8 / 9;
 
-std::uint32_t U16(const unsigned char* at) { return at[0] | (std::uint32_t{at[1]} << 8); }
-std::uint32_t U32(const unsigned char* at) { return U16(at) | (U16(at + 2) << 16); }
-
 bool BitmapFits(int fd, long long fileSize) {
     unsigned char header[34] = {};
     if (!ReadAt(fd, header, sizeof header, 0)) return true;  // too short: Qt refuses it
@@ -78,6 +75,15 @@ bool ClaimFitsTheBytes(int fd, long long fileSize, const QByteArray& format, con
     if (format == "bmp") return BitmapFits(fd, fileSize);
     if (format == "gif") return GifFits(fd, fileSize, claimed);
     return true;
+}
+
+std::uint32_t U16(const void* at) {
+    const auto* b = static_cast<const unsigned char*>(at);
+    return b[0] | (std::uint32_t{b[1]} << 8);
+}
+std::uint32_t U32(const void* at) {
+    const auto* b = static_cast<const unsigned char*>(at);
+    return U16(b) | (U16(b + 2) << 16);
 }
 
 bool ReadAt(int fd, void* into, std::size_t count, long long at) {

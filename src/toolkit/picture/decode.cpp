@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -146,12 +145,6 @@ QImage ReadBitmap(QIODevice& device, QImage& reuse) {
     return image;
 }
 
-std::uint32_t U32(const char* at) {
-    const auto* b = reinterpret_cast<const unsigned char*>(at);
-    return b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-           (std::uint32_t{b[3]} << 24);
-}
-
 void PutU32(char* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -173,8 +166,7 @@ std::optional<StoredBitmap> UncompressedBitmap(int fd, long long fileSize) {
     const std::uint32_t infoSize = U32(head + 14);
     const auto width = static_cast<std::int32_t>(U32(head + 18));
     const auto height = static_cast<std::int32_t>(U32(head + 22));
-    const int bits =
-        static_cast<unsigned char>(head[28]) | (static_cast<unsigned char>(head[29]) << 8);
+    const int bits = static_cast<int>(U16(head + 28));
     const std::uint32_t compression = U32(head + 30);
     const bool masks = (bits == 16 || bits == 32) && compression == 3;
     if (infoSize < 40 || offset < 14 + infoSize || offset > (1 << 20) || width <= 0 ||
@@ -374,7 +366,6 @@ Decoded DecodeFile(const std::filesystem::path& hostPath, DecodeRequest request)
     Decoded result = LooksLikeJpeg(head, got > 0 ? static_cast<size_t>(got) : 0)
                          ? DecodeJpeg(file.Descriptor(), request)
                          : DecodeWithQt(file, request);
-    result.stamp = file.Stamp();
     return result;
 }
 

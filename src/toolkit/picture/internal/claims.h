@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <cstddef>
+#include <cstdint>
 
 namespace toolkit::detail {
 
@@ -24,5 +25,8 @@ bool ClaimFitsTheBytes(int fd, long long fileSize, const QByteArray& format, con
 // Reads `count` bytes at offset `at` of the file, through interrupted and short reads; false when
 // the file ends first or a read fails.
 bool ReadAt(int fd, void* into, std::size_t count, long long at);
+// The little-endian 16- and 32-bit numbers of a file's header, as BMP and icon headers hold them.
+std::uint32_t U16(const void* at);
+std::uint32_t U32(const void* at);
 
 }  // namespace toolkit::detail

@@ -26,7 +26,6 @@ struct Decoded {
     // The part of the natural picture, in natural pixels, that the pixels stand for: the whole
     // picture, the whole picture at a reduced scale, or only the part a view can show.
     QRectF area;
-    FileStamp stamp;  // of the file as it was opened
     // The memory the decode held for a JPEG's whole-picture coefficients, as the admit was told
     // of it with the rest: 0 for a file that needs none.
     long long coefficientBytes = 0;
