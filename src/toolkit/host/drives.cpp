@@ -32,7 +32,9 @@ namespace toolkit {
 
 namespace {
 
+// Whether the path lies inside the folder, below it; every other path lies inside the root.
 bool IsUnder(const std::string& path, const std::string& folder) {
+    if (folder == "/") return path.size() > 1 && path[0] == '/';
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
@@ -125,10 +127,6 @@ std::vector<Mount> ParsedMountInfo(std::string_view text) {
     return mounts;
 }
 
-bool Within(const std::string& path, const std::string& folder) {
-    return folder == "/" ? path != "/" : IsUnder(path, folder);
-}
-
 // Whether a path reaches each mount. A mount is hidden by one mounted later on its own point
 // (which the kernel stacks on it, so that the hidden one is its parent), by one mounted later on
 // a folder above it on the same parent (which would otherwise have become its parent), and with
@@ -147,7 +145,7 @@ std::vector<bool> Reachable(const std::vector<Mount>& mounts) {
     std::vector<std::vector<size_t>> stackedOn(mounts.size());
     for (size_t i = 0; i < mounts.size(); ++i) {
         for (size_t j : byParent[mounts[i].parent]) {
-            if (j != i && (Within(points[i], points[j]) || (points[j] == points[i] && j > i))) {
+            if (j != i && (IsUnder(points[i], points[j]) || (points[j] == points[i] && j > i))) {
                 shadowed[i] = true;
             }
         }
@@ -332,7 +330,9 @@ bool Answers(const fs::path& point) {
 
 // The label as the disk's by-label links give it, once the volume has answered.
 std::optional<std::string> AskHostVolume(const fs::path& point) {
-    if (!Answers(point)) return std::nullopt;
+    // The program runs from the root, which counts as ready whatever a child would say: no fork
+    // for it at every start and every look.
+    if (point != "/" && !Answers(point)) return std::nullopt;
     const QStorageInfo storage(QFile::decodeName(point.c_str()));
     if (!storage.isValid()) return std::nullopt;
     return storage.name().toStdString();
