@@ -57,26 +57,18 @@ std::optional<FileStamp> StampOfOpen(int descriptor) {
 }
 
 struct StampTaker::State {
-    struct Pending {
-        std::shared_ptr<StampAsk> ask;
-        bool answered = false;
+    // Each ask handed out is one of these, so that Wait finds its answer without a search.
+    struct Pending : StampAsk {
+        bool answered = false;  // under the mutex
     };
     std::mutex mutex;
     std::condition_variable asked;
     std::condition_variable answered;
     std::deque<std::shared_ptr<Pending>> queue;
-    std::vector<std::shared_ptr<Pending>> all;  // every ask not yet forgotten, by its ask
-    bool stop = false;
-    std::atomic<bool> stopping{false};  // stop, read between the stamps of one ask
+    // Set under the mutex; read between the stamps of one ask too.
+    std::atomic<bool> stop{false};
     bool started = false;
     bool threadless = false;
-
-    std::shared_ptr<Pending> Find(const StampAsk* ask) {
-        for (const auto& pending : all) {
-            if (pending->ask.get() == ask) return pending;
-        }
-        return nullptr;
-    }
 
     static void Answer(StampAsk& ask, const std::atomic<bool>* stop) {
         ask.stamps.reserve(ask.paths.size());
@@ -94,7 +86,7 @@ struct StampTaker::State {
             const std::shared_ptr<Pending> pending = queue.front();
             queue.pop_front();
             lock.unlock();
-            Answer(*pending->ask, &stopping);
+            Answer(*pending, &stop);
             lock.lock();
             pending->answered = true;
             answered.notify_all();
@@ -109,18 +101,14 @@ StampTaker::~StampTaker() {
         const std::lock_guard lock(state_->mutex);
         state_->stop = true;
     }
-    state_->stopping = true;
     state_->asked.notify_all();
 }
 
 std::shared_ptr<const StampAsk> StampTaker::Ask(std::vector<std::filesystem::path> hostPaths) {
     auto pending = std::make_shared<State::Pending>();
-    pending->ask = std::make_shared<StampAsk>();
-    pending->ask->paths = std::move(hostPaths);
+    pending->paths = std::move(hostPaths);
     State& s = *state_;
     const std::lock_guard lock(s.mutex);
-    std::erase_if(s.all, [](const auto& p) { return p->answered && p->ask.use_count() == 1; });
-    s.all.push_back(pending);
     if (!s.started && !s.threadless) {
         try {
             // The thread holds the state, so that it outlives the taker when a stat keeps it.
@@ -130,20 +118,22 @@ std::shared_ptr<const StampAsk> StampTaker::Ask(std::vector<std::filesystem::pat
             s.threadless = true;
         }
     }
-    if (s.threadless) return pending->ask;
+    if (s.threadless) return pending;
     s.queue.push_back(pending);
     s.asked.notify_one();
-    return pending->ask;
+    return pending;
 }
 
 bool StampTaker::Wait(const std::shared_ptr<const StampAsk>& ask, std::chrono::milliseconds most) {
     State& s = *state_;
+    if (!ask) return false;
+    // Made as a Pending by Ask, and never const there.
+    const auto pending = std::const_pointer_cast<State::Pending>(
+        std::static_pointer_cast<const State::Pending>(ask));
     std::unique_lock lock(s.mutex);
-    const std::shared_ptr<State::Pending> pending = s.Find(ask.get());
-    if (!pending) return false;
     if (s.threadless) {
         if (!pending->answered) {
-            State::Answer(*pending->ask, nullptr);
+            State::Answer(*pending, nullptr);
             pending->answered = true;
         }
         return true;
