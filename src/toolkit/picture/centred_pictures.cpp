@@ -36,10 +36,6 @@ struct Entry {
     std::atomic<bool> cancel{false};
 };
 
-// How long a Load waits for a fetch of another file to notice that it is not wanted: a frame
-// or two. A fetch still in its decode then is in a read the medium does not answer.
-constexpr std::chrono::milliseconds kLeaveWithin{40};
-
 long long BytesOf(const Picture& picture) {
     return picture.IsEmpty() ? 0 : static_cast<long long>(picture.Pixels().sizeInBytes());
 }
@@ -167,7 +163,7 @@ CentredPictures::~CentredPictures() {
     s.stop = true;
     for (const auto& entry : s.entries) entry->cancel = true;
     s.changed.notify_all();
-    s.changed.wait_for(lock, kLeaveWithin, [&] { return !s.running; });
+    s.changed.wait_for(lock, detail::kLeaveWithin, [&] { return !s.running; });
     lock.unlock();
     if (s.worker.joinable()) s.worker.detach();
 }
@@ -201,7 +197,7 @@ Picture CentredPictures::Load(const std::string& path, int viewWidth, int viewHe
     // is not wanted, so that two decodes never hold their memory at once. One that does not
     // notice is in a read that does not return, and holds no more than it has.
     s.DropUnfinished();
-    s.changed.wait_for(lock, kLeaveWithin, [&] { return !s.decoding; });
+    s.changed.wait_for(lock, detail::kLeaveWithin, [&] { return !s.decoding; });
     detail::DecodeRequest request = s.RequestFor(view);
     lock.unlock();
     Picture picture = detail::MakePicture(detail::DecodeFile(host, std::move(request)));

@@ -18,11 +18,6 @@
 
 namespace toolkit {
 
-namespace {
-// How long the end of a run waits for its workers to leave: a frame or two.
-constexpr std::chrono::milliseconds kLeaveWithin{40};
-}  // namespace
-
 struct DecodeAhead::State {
     enum class Status { Waiting, Running, Done };
     struct Slot {
@@ -61,9 +56,10 @@ struct DecodeAhead::State {
     // Stats at the caller's turn, never on the caller's thread while workers run.
     StampTaker stamps;
 
-    // Marks the slot as started and moves nextToStart past every started one; the caller holds
-    // the lock.
-    size_t MarkStarted(size_t index) {
+    // Marks the next slot to start as started, moves nextToStart past every started one, and
+    // gives the slot; the caller holds the lock.
+    size_t StartNext() {
+        const size_t index = nextToStart;
         files[index].status = Status::Running;
         while (nextToStart < files.size() && files[nextToStart].status != Status::Waiting) {
             ++nextToStart;
@@ -139,7 +135,7 @@ struct DecodeAhead::State {
                 ended.notify_all();
                 return;
             }
-            Slot& slot = files[MarkStarted(nextToStart)];
+            Slot& slot = files[StartNext()];
             lock.unlock();
             long long mine = 0;
             auto admit = [this, &mine](long long bytes) { Hold(bytes, mine); };
@@ -209,7 +205,7 @@ DecodeAhead::~DecodeAhead() {
     s.budget.notify_all();
     // A decode notices the cancel within a few rows; a worker that has not left by then is in a
     // read the medium does not answer, and is left behind.
-    s.ended.wait_for(lock, kLeaveWithin, [&] { return s.running == 0; });
+    s.ended.wait_for(lock, detail::kLeaveWithin, [&] { return s.running == 0; });
     lock.unlock();
     for (auto& thread : s.threads) thread.detach();
 }

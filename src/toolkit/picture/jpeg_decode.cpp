@@ -55,10 +55,6 @@ long long WorkingBytes(const Session& s, const QRect& crop, int bytesPerPixel) {
     return bytes + CoefficientBytes(s);
 }
 
-bool Cancelled(const DecodeRequest& request) {
-    return request.cancel && request.cancel->load(std::memory_order_relaxed);
-}
-
 // The stored pixels to decode at this scale: all of them, or at full scale and for a view
 // only the part it shows (the crop is in stored pixels, before the turn).
 QRect StoredCrop(const jpeg_decompress_struct& c, int scale, const QSize& natural, int turn,
@@ -78,9 +74,7 @@ enum class RowsRead { kAll, kStopped, kShort, kFailed };
 
 // What a failed libjpeg call means: a read or a progress report once the decode is no longer
 // wanted fails it.
-RowsRead Failed(const DecodeRequest& request) {
-    return Cancelled(request) ? RowsRead::kStopped : RowsRead::kFailed;
-}
+RowsRead Failed(const Session& s) { return Stopped(s) ? RowsRead::kStopped : RowsRead::kFailed; }
 
 // The rows to decode around the crop: more of the picture, where there is some, decoded and not
 // kept. libjpeg takes the first blocks it decodes in a row for the picture's left edge, and a
@@ -110,26 +104,26 @@ void CopyRow(const jpeg_decompress_struct& c, const JSAMPLE* in, uchar* out, int
 
 // Decodes the rows of the crop into the image, of the crop's size. Each libjpeg call is made
 // alone under the guard, the loops and the Qt objects outside it.
-RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequest& request) {
+RowsRead ReadRows(Session& s, const QRect& crop, QImage& image) {
     jpeg_decompress_struct& c = s.cinfo;
     boolean started = FALSE;
-    if (!CallLibjpeg(s, [&] { started = jpeg_start_decompress(&c); })) return Failed(request);
-    if (!started) return Failed(request);  // the source never suspends
+    if (!CallLibjpeg(s, [&] { started = jpeg_start_decompress(&c); })) return Failed(s);
+    if (!started) return Failed(s);  // the source never suspends
     const QRect decode = DecodedAround(c, crop);
     JDIMENSION first = static_cast<JDIMENSION>(decode.x());
     JDIMENSION across = static_cast<JDIMENSION>(decode.width());
     if (across < c.output_width &&
         !CallLibjpeg(s, [&] { jpeg_crop_scanline(&c, &first, &across); })) {
-        return Failed(request);
+        return Failed(s);
     }
     // The rows above it in bands of whole iMCU rows, so that a decode no longer wanted stops
     // within one of them.
     const auto band = static_cast<JDIMENSION>(4 * c.max_v_samp_factor * c.min_DCT_scaled_size);
     for (auto left = static_cast<JDIMENSION>(std::max(0, decode.y())); left > 0;) {
-        if (Cancelled(request)) return RowsRead::kStopped;
+        if (Stopped(s)) return RowsRead::kStopped;
         JDIMENSION skipped = 0;
         if (!CallLibjpeg(s, [&] { skipped = jpeg_skip_scanlines(&c, std::min(left, band)); })) {
-            return Failed(request);
+            return Failed(s);
         }
         if (skipped == 0) break;
         left -= skipped;
@@ -143,12 +137,12 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
             row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
                                          c.output_width * c.output_components, 1);
         })) {
-        return Failed(request);
+        return Failed(s);
     }
     const int skip = (crop.x() - static_cast<int>(first)) * c.output_components;
     JSAMPROW rows[8];
     for (int y = decode.y(); y <= decode.bottom();) {
-        if (Cancelled(request)) return RowsRead::kStopped;
+        if (Stopped(s)) return RowsRead::kStopped;
         const int kept = y - crop.y();
         const int want = direct ? std::min(8, crop.height() - kept) : 1;
         if (direct) {
@@ -159,7 +153,7 @@ RowsRead ReadRows(Session& s, const QRect& crop, QImage& image, const DecodeRequ
         JDIMENSION got = 0;
         if (!CallLibjpeg(
                 s, [&] { got = jpeg_read_scanlines(&c, rows, static_cast<JDIMENSION>(want)); })) {
-            return Failed(request);
+            return Failed(s);
         }
         if (got == 0) return RowsRead::kShort;
         y += static_cast<int>(got);
@@ -225,7 +219,7 @@ Decoded DecodeJpeg(int fd, DecodeRequest& request, const JpegSteps* steps) {
     QImage image = ReuseOrMake(request.reuse, crop.size(),
                                grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) throw Error(kOutOfMemory);
-    switch (ReadRows(s, crop, image, request)) {
+    switch (ReadRows(s, crop, image)) {
         case RowsRead::kAll:
             break;
         case RowsRead::kStopped:

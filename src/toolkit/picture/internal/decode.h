@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -85,5 +86,9 @@ inline constexpr const char* kDeviceNotReady = "デバイスが準備されて�
 
 // Thrown through a decode by an admit or a cancel; the caller that asked for it catches it.
 struct Abandoned {};
+
+// How long the end of a worker engine waits for its workers to leave: a frame or two. One still
+// in a read then (a medium that stopped answering) is left behind.
+inline constexpr std::chrono::milliseconds kLeaveWithin{40};
 
 }  // namespace toolkit::detail
