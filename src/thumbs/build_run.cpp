@@ -41,14 +41,16 @@ std::int16_t FileCount(const toolkit::FileList& file) {
         std::min<int>(file.ListCount(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// A worker for each core, none on a single core, where a worker could only take turns with the
-// run. Sixteen files each ahead of the run, so that one slow progressive photo holds up only
+// A worker for each core, and one on a single core too, where it takes turns with the run.
+// Sixteen files each ahead of the run, so that one slow progressive photo holds up only
 // the run and not them. The budget holds the whole-picture coefficients of several progressive
 // photos at once; one larger than all of it decodes alone. bench/README.md has the figures.
 toolkit::AheadLimits RunLimits() {
     toolkit::AheadLimits limits;
     const int cores = toolkit::CoresAvailable();
-    limits.workers = cores > 1 ? cores : 0;
+    // The run's own thread then never reads a file: a medium that stops answering holds a
+    // worker, not the window.
+    limits.workers = std::max(cores, 1);
     limits.distance = 16 * static_cast<std::size_t>(limits.workers) + 2;
     limits.budget = 256LL << 20;
     return limits;
